@@ -1,0 +1,37 @@
+# Brevane: the commands the README names.
+#   make demo    install dependencies, build, render the built-in demo
+#   make test    install dependencies, build, run every test
+#   make bench   run the benchmarks
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build demo test bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
+configure: $(BUILD_DIR)/build.ninja
+
+build: setup configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+demo: build
+	@mkdir -p $(BUILD_DIR)/demo
+	$(BUILD_DIR)/tools/brevane-render --output $(BUILD_DIR)/demo/brevane-demo-wide.wav
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD_DIR)/bench/brevane_bench
+
+clean:
+	rm -rf $(BUILD_DIR)

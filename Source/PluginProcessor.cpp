@@ -1,0 +1,80 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "PluginProcessor.h"
+
+namespace
+{
+QuonParamFloat::Options amountOptions()
+{
+    QuonParamFloat::Options o;
+    o.parameterID = "Amount";
+    o.name = "Amount";
+    o.label = "Amount";
+    return o;
+}
+} // namespace
+
+BrevaneAudioProcessor::BrevaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), false))
+{
+    auto param = std::make_unique<QuonParamFloat> (amountOptions());
+    amountParam = param.get();
+    addParameter (param.release());
+}
+
+BrevaneAudioProcessor::~BrevaneAudioProcessor() = default;
+
+const juce::String BrevaneAudioProcessor::getName() const { return "Brevane"; }
+
+void BrevaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // Delay lines and the phase network keep their state across rate changes.
+    engine.prepare (sampleRate);
+}
+
+void BrevaneAudioProcessor::releaseResources() {}
+
+void BrevaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Silence decays the all-pass state into subnormals, which would slow every later block.
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    engine.setAmount (amountParam->get());
+
+    if (numSamples <= 0 || numInputs < 1 || numChannels < 2)
+        return;
+
+    const float* inL = buffer.getReadPointer (0);
+    const float* inR = buffer.getReadPointer (numInputs - 1);
+    engine.process (inL, inR, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+}
+
+double BrevaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool BrevaneAudioProcessor::acceptsMidi() const { return false; }
+bool BrevaneAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* BrevaneAudioProcessor::createEditor() { return nullptr; }
+bool BrevaneAudioProcessor::hasEditor() const { return false; }
+
+int BrevaneAudioProcessor::getNumPrograms() { return 1; }
+int BrevaneAudioProcessor::getCurrentProgram() { return 0; }
+void BrevaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String BrevaneAudioProcessor::getProgramName (int) { return {}; }
+void BrevaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void BrevaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void BrevaneAudioProcessor::setStateInformation (const void*, int) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new BrevaneAudioProcessor(); }

@@ -1,0 +1,14 @@
+# The plug-in's identity, in one place: every format, the tools and the tests read it from here.
+
+set(BREVANE_PRODUCT_NAME      "Brevane")
+set(BREVANE_DESCRIPTION       "Brevane")
+set(BREVANE_COMPANY_NAME      "Tessarine")
+set(BREVANE_COMPANY_WEBSITE   "https://www.tessarine.example")
+set(BREVANE_VERSION           "1.0.0")
+set(BREVANE_MANUFACTURER_CODE "TSRN")
+set(BREVANE_PLUGIN_CODE       "TsBv")
+set(BREVANE_BUNDLE_ID         "com.tessarine.brevane")
+set(BREVANE_AAX_IDENTIFIER    "com.tessarine.brevane")
+set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
+# (inputs, outputs), in the order hosts are offered them
+set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")

@@ -1,0 +1,114 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// An independent model of the widening algorithm, written straight from its formulas as one
+// plain loop over flat arrays. It shares no code with the engine, so a fault in either shows
+// up as a mismatch.
+
+#pragma once
+
+#include <vector>
+
+namespace reference
+{
+
+struct Widener
+{
+    static constexpr int lineSize = 10000;
+
+    // ramp
+    double cur = 0.0, tgt = 0.0, inc = 0.0, inv = 1.0 / 2210.0;
+    int left = 0, len = 2210;
+    double rate = 44100.0;
+
+    // network: per path, per section, x[n-1], x[n-2], y[n-1], y[n-2]
+    double xm1[2][4] {}, xm2[2][4] {}, ym1[2][4] {}, ym2[2][4] {};
+
+    std::vector<double> line[2] { std::vector<double> (lineSize, 0.0), std::vector<double> (lineSize, 0.0) };
+    int pos[2] { 0, 0 };
+
+    void prepare (double sampleRate)
+    {
+        rate = sampleRate;
+        len = static_cast<int> (sampleRate * 0.05);
+        inv = 1.0 / len;
+        cur = tgt;
+        left = 0;
+    }
+
+    // The value that reaches the formulas: finite, within 0..1.
+    static double usable (float v)
+    {
+        if (v != v || v < 0.0f)
+            return 0.0;
+        return v > 1.0f ? 1.0 : static_cast<double> (v);
+    }
+
+    double allpass (int path, double x)
+    {
+        static const double c[4] = { 0.6923878, 0.9360654322959, 0.988229522686, 0.9987488452737 };
+        for (int k = 0; k < 4; ++k)
+        {
+            const double y = c[k] * (x + ym2[path][k]) - xm2[path][k];
+            xm2[path][k] = xm1[path][k];
+            xm1[path][k] = x;
+            ym2[path][k] = ym1[path][k];
+            ym1[path][k] = y;
+            x = y;
+        }
+        return x;
+    }
+
+    double tap (int path, int index) const { return line[path][static_cast<size_t> (index < 0 ? index + lineSize : index)]; }
+
+    // One block: `in` holds 1 or 2 channels, `out` receives 2.
+    void block (const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int n, float amount)
+    {
+        const double v = usable (amount);
+        if (v != tgt)
+        {
+            tgt = v;
+            left = len;
+            inc = (v - cur) * inv;
+        }
+
+        out.assign (2, std::vector<float> (static_cast<size_t> (n > 0 ? n : 0)));
+        for (int i = 0; i < n; ++i)
+        {
+            const auto si = static_cast<size_t> (i);
+            const double x[2] = { in.front()[si], in.back()[si] };
+
+            double w = tgt;
+            if (left > 0)
+            {
+                --left;
+                cur += inc;
+                w = cur;
+            }
+            const double g = 2.0 * w < 1.0 ? 2.0 * w : 1.0;
+            const double d = rate * 0.006 * w;
+            const int whole = static_cast<int> (d);
+            const double f = 1.0 - (d - whole);
+
+            double wet[2];
+            for (int p = 0; p < 2; ++p)
+            {
+                const double y = allpass (p, x[p]);
+                line[p][static_cast<size_t> (pos[p])] = y;
+                pos[p] = (pos[p] + 1) % lineSize;
+                line[p][static_cast<size_t> (pos[p])] = y;
+
+                const int j = pos[p] - whole;
+                wet[p] = tap (p, j) * (1.0 / 6.0) * (f + 1) * f * (f - 1)
+                       + tap (p, j - 1) * (-1.0 / 2.0) * (f + 1) * f * (f - 2)
+                       + tap (p, j - 2) * (1.0 / 2.0) * (f + 1) * (f - 1) * (f - 2)
+                       + tap (p, j - 3) * (-1.0 / 6.0) * f * (f - 1) * (f - 2);
+            }
+            out[0][si] = static_cast<float> (x[0] + g * wet[0]);
+            out[1][si] = static_cast<float> (x[1] - g * wet[1]);
+        }
+    }
+};
+
+} // namespace reference
