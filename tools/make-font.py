@@ -252,7 +252,7 @@ def main():
     font = TTFont(args.output)
     print("make-font: %s, %d bytes, %d glyphs, tables %s"
           % (os.path.relpath(args.output), os.path.getsize(args.output),
-             len(font.getGlyphOrder()), " ".join(sorted(font.keys()))))
+             len(font.getGlyphOrder()), ", ".join(t.strip() for t in sorted(font.reader.keys()))))
 
 
 if __name__ == "__main__":
