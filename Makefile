@@ -35,3 +35,9 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Remakes the embedded typeface (Resources/BrevaneSans-Regular.ttf) and its licence text from
+# Debian's fonts-dosis. Debian's own interpreter, because it is the one that has fonttools.
+.PHONY: font
+font:
+	/usr/bin/python3 tools/make-font.py
