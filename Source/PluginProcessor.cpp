@@ -4,6 +4,8 @@
 
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 namespace
 {
 QuonParamFloat::Options amountOptions()
@@ -65,8 +67,8 @@ double BrevaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool BrevaneAudioProcessor::acceptsMidi() const { return false; }
 bool BrevaneAudioProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* BrevaneAudioProcessor::createEditor() { return nullptr; }
-bool BrevaneAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* BrevaneAudioProcessor::createEditor() { return new BrevaneAudioProcessorEditor (*this); }
+bool BrevaneAudioProcessor::hasEditor() const { return true; }
 
 int BrevaneAudioProcessor::getNumPrograms() { return 1; }
 int BrevaneAudioProcessor::getCurrentProgram() { return 0; }

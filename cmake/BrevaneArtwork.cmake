@@ -10,6 +10,9 @@ juce_add_binary_data(BrevaneArtworkData
     NAMESPACE BrevaneArtwork
     SOURCES ${BREVANE_ARTWORK_PICTURES})
 
+# The archive ends up inside the plug-in's shared objects.
+set_target_properties(BrevaneArtworkData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
 # juceaide's rule only watches its list of file names; make it run again when a picture changes.
 add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_BrevaneArtworkData/JuceLibraryCode/BinaryData1.cpp"

@@ -1,0 +1,72 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "PluginEditor.h"
+
+#include "BrevaneArtwork.h"
+
+namespace
+{
+// The background picture, 1296 x 486, drawn at half size.
+const char* const temp2 = BrevaneArtwork::background_png;
+const int temp2Size = BrevaneArtwork::background_pngSize;
+
+// "1.0" from the version code: major and minor only.
+juce::String shortVersion()
+{
+    return juce::String ((JucePlugin_VersionCode >> 16) & 0xff) + "." + juce::String ((JucePlugin_VersionCode >> 8) & 0xff);
+}
+} // namespace
+
+BrevaneAudioProcessorEditor::BrevaneAudioProcessorEditor (BrevaneAudioProcessor& p) :
+    juce::AudioProcessorEditor (p),
+    processorRef (p),
+    wideSlider (p.amountParam),
+    aboutButton (juce::String())
+{
+    backgroundImage = brevane::pictureLoader() (temp2, temp2Size);
+
+    // Every default font, the paint context's initial one included, must resolve to the theme's
+    // typeface: forget what the cache knew, install the theme, then resolve the default once.
+    juce::Typeface::clearTypefaceCache();
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf.get());
+    juce::Font().getTypefacePtr();
+
+    setSize (648, 243);
+    aboutScreen.setBounds (0, 0, getWidth(), getHeight());
+
+    addAndMakeVisible (aboutButton);
+    aboutButton.addListener (this);
+    aboutButton.setBounds (25, 30, 129, 35);
+
+    wideSlider.setBounds (9, 76, 630, 134);
+    addAndMakeVisible (wideSlider);
+}
+
+BrevaneAudioProcessorEditor::~BrevaneAudioProcessorEditor() = default;
+
+void BrevaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    if (backgroundImage.isValid())
+        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+
+    g.setColour (juce::Colour (0xff8591ab));
+    g.drawText ("v" + shortVersion(),
+                juce::Rectangle<float> (static_cast<float> (getWidth() - 313), static_cast<float> (getHeight() - 28),
+                                        300.0f, 16.0f),
+                juce::Justification::right, true);
+}
+
+void BrevaneAudioProcessorEditor::resized() {}
+
+// The whole window stands for the one parameter, for hosts' modifier-click handling.
+int BrevaneAudioProcessorEditor::getControlParameterIndex (juce::Component&) { return 0; }
+
+void BrevaneAudioProcessorEditor::buttonClicked (juce::Button*)
+{
+    aboutScreen.setAlwaysOnTop (true);
+    aboutScreen.setVisible (true);
+    addChildComponent (aboutScreen, -1);
+}

@@ -1,0 +1,40 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "Controllers.h"
+#include "PluginProcessor.h"
+#include "quonLnF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class BrevaneAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Button::Listener
+{
+public:
+    explicit BrevaneAudioProcessorEditor (BrevaneAudioProcessor&);
+    ~BrevaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component&) override;
+    void buttonClicked (juce::Button*) override;
+
+    // For the editor's tests.
+    WideSlider& getWideSlider() noexcept { return wideSlider; }
+    juce::Button& getAboutButton() noexcept { return aboutButton; }
+    AboutScreen& getAboutScreen() noexcept { return aboutScreen; }
+    QuonLnF& getTheme() const noexcept { return *lnf; }
+
+private:
+    BrevaneAudioProcessor& processorRef;
+    // First: the theme must exist before every component and outlive them all.
+    juce::SharedResourcePointer<QuonLnF> lnf;
+    WideSlider wideSlider;
+    juce::Image backgroundImage;
+    juce::ImageButton aboutButton;
+    AboutScreen aboutScreen;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneAudioProcessorEditor)
+};
