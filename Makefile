@@ -2,6 +2,7 @@
 #   make demo    install dependencies, build, render the built-in demo
 #   make test    install dependencies, build, run every test
 #   make bench   run the benchmarks
+#   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -41,3 +42,7 @@ clean:
 .PHONY: font
 font:
 	/usr/bin/python3 tools/make-font.py
+
+.PHONY: artwork
+artwork: setup configure
+	cmake --build $(BUILD_DIR) --target artwork
