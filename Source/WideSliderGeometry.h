@@ -38,13 +38,15 @@ struct Rect
 // The control's nominal size, and where the editor places it (the channel in the background).
 constexpr int controlWidth = 630;
 constexpr int controlHeight = 134;
-constexpr Rect controlBounds { 9, 76, controlWidth, controlHeight };
+constexpr Rect controlBounds{ 9, 76, controlWidth, controlHeight };
 
 // The value box at the nominal size: centred horizontally, 8 pixels below the vertical centre.
-constexpr Rect valueBox { 285, 60, 60, 30 };
+constexpr Rect valueBox{ 285, 60, 60, 30 };
 
 constexpr std::size_t strokesPerSet = 22;
 using StrokeSet = std::array<Stroke, strokesPerSet>;
+
+// clang-format off
 
 // Left half, stroke 1 nearest the centre. Every stroke runs down and to the left at about
 // 127 degrees from the x axis.
@@ -135,6 +137,8 @@ constexpr std::array<Point, 13> hitOutline { {
     { 112.0f, 137.0f },
     { 0.0f, 120.0f },
 } };
+
+// clang-format on
 
 // The pen the strokes are drawn with: their outlines are 2 pixels wide with round ends.
 constexpr float strokeThickness = 2.0f;

@@ -24,8 +24,8 @@ struct Embedded
     int size;
 };
 
-const Embedded background { "background", BrevaneArtwork::background_png, BrevaneArtwork::background_pngSize };
-const Embedded about { "about", BrevaneArtwork::about_png, BrevaneArtwork::about_pngSize };
+const Embedded background{ "background", BrevaneArtwork::background_png, BrevaneArtwork::background_pngSize };
+const Embedded about{ "about", BrevaneArtwork::about_png, BrevaneArtwork::about_pngSize };
 
 juce::Image decode (const Embedded& e) { return juce::ImageFileFormat::loadFrom (e.data, size_t (e.size)); }
 
@@ -99,7 +99,7 @@ TEST (Artwork, OpaqueExceptForAntiAliasedRoundedCorners)
             {
                 const auto alpha = picture.getPixelAt (x, y).getAlpha();
                 const bool inCorner = (x < corner || x >= w - corner) && (y < corner || y >= h - corner);
-                if (! inCorner)
+                if (!inCorner)
                     notOpaque += alpha != 255 ? 1 : 0;
                 else
                     partial += (alpha > 0 && alpha < 255) ? 1 : 0;
@@ -107,7 +107,7 @@ TEST (Artwork, OpaqueExceptForAntiAliasedRoundedCorners)
         EXPECT_EQ (notOpaque, 0);
         EXPECT_GE (partial, 4 * 3); // the arcs are anti-aliased, not stepped
 
-        for (auto [x, y] : { std::pair { 0, 0 }, { w - 1, 0 }, { 0, h - 1 }, { w - 1, h - 1 } })
+        for (auto [x, y] : { std::pair{ 0, 0 }, { w - 1, 0 }, { 0, h - 1 }, { w - 1, h - 1 } })
         {
             EXPECT_EQ (picture.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
             // the arc stays within about 4 pixels of the corner
@@ -129,7 +129,8 @@ TEST (Artwork, BackgroundChannelHoldsTheWidthControl)
                                      &geo::outerRightStrokes };
     for (const auto* set : sets)
         for (const auto& s : *set)
-            for (const auto p : { s.start, s.end, geo::Point { 0.5f * (s.start.x + s.end.x), 0.5f * (s.start.y + s.end.y) } })
+            for (const auto p :
+                 { s.start, s.end, geo::Point{ 0.5f * (s.start.x + s.end.x), 0.5f * (s.start.y + s.end.y) } })
             {
                 const auto w = inWindow (p);
                 EXPECT_LT (luminance (picture, w.x, w.y), panel * 0.75f) << "stroke point " << w.x << "," << w.y;
@@ -140,7 +141,7 @@ TEST (Artwork, BackgroundChannelHoldsTheWidthControl)
     EXPECT_LT (luminance (picture, 636.0f, 130.0f), panel * 0.5f);
 
     // the upper edge slopes down towards the centre: panel above it, channel below
-    for (const auto& [x, y] : { std::pair { 80.0f, 95.0f }, { 220.0f, 125.0f } })
+    for (const auto& [x, y] : { std::pair{ 80.0f, 95.0f }, { 220.0f, 125.0f } })
         for (const float side : { x, float (geo::controlBounds.x * 2 + geo::controlWidth) - x })
         {
             EXPECT_GT (luminance (picture, side, y, 2.0f), panel * 0.85f) << side;
@@ -171,13 +172,13 @@ TEST (Artwork, AboutPictureShowsCreditsAndTheWebsiteBox)
     EXPECT_GT (luminance (picture, 60.0f, 160.0f, 4.0f), panel * 0.85f);
 
     // the box (248, 188) to (400, 216): thin light outline, dark inside, panel around it
-    const float edgeSamples[][2] = { { 248.5f, 202.0f }, { 399.5f, 202.0f }, { 324.0f, 188.5f }, { 324.0f, 215.5f },
-                                     { 252.0f, 188.5f }, { 396.0f, 215.5f } };
+    const float edgeSamples[][2] = { { 248.5f, 202.0f }, { 399.5f, 202.0f }, { 324.0f, 188.5f },
+                                     { 324.0f, 215.5f }, { 252.0f, 188.5f }, { 396.0f, 215.5f } };
     for (const auto& s : edgeSamples)
         EXPECT_GT (luminance (picture, s[0], s[1], 0.5f), 160.0f) << s[0] << "," << s[1];
-    for (const auto& s : { std::pair { 251.0f, 191.0f }, { 397.0f, 213.0f } })
+    for (const auto& s : { std::pair{ 251.0f, 191.0f }, { 397.0f, 213.0f } })
         EXPECT_LT (luminance (picture, s.first, s.second, 0.5f), 30.0f);
-    for (const auto& s : { std::pair { 246.0f, 202.0f }, { 402.0f, 202.0f }, { 324.0f, 186.0f }, { 324.0f, 218.0f } })
+    for (const auto& s : { std::pair{ 246.0f, 202.0f }, { 402.0f, 202.0f }, { 324.0f, 186.0f }, { 324.0f, 218.0f } })
         EXPECT_LT (luminance (picture, s.first, s.second, 0.5f), 80.0f);
 
     // three lines of credits: white names right of x = 329, grey roles left of x = 320, on the

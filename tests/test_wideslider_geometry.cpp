@@ -30,7 +30,7 @@ bool insideHitOutline (double x, double y)
         const auto a = hitOutline[i];
         const auto b = hitOutline[j];
         if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-            inside = ! inside;
+            inside = !inside;
     }
     return inside;
 }
@@ -52,7 +52,7 @@ const NamedSet allSets[] = {
 
 TEST (WideSliderGeometry, MirrorRuleGivesTheDocumentedRightStroke)
 {
-    static_assert (mirrored (Point { 284.996f, 86.944f }).y == 86.944f);
+    static_assert (mirrored (Point{ 284.996f, 86.944f }).y == 86.944f);
     EXPECT_NEAR (innerRightStrokes[0].start.x, 344.970f, 1e-4f);
     EXPECT_EQ (innerRightStrokes[0].start.y, 86.944f);
     EXPECT_NEAR (innerRightStrokes[0].end.x, 347.003f, 1e-4f);

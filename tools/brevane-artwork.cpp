@@ -22,7 +22,7 @@ bool writePng (const juce::Image& image, const juce::File& file)
     file.getParentDirectory().createDirectory();
     file.deleteFile(); // the stream would otherwise append to an old file
     juce::FileOutputStream out (file);
-    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream (image, out))
     {
         std::cerr << "brevane-artwork: cannot write " << file.getFullPathName() << "\n";
         return false;
@@ -48,12 +48,13 @@ int main (int argc, char** argv)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto resources = cwd.getChildFile (option (args, "--resources", "Resources"));
     const auto docs = cwd.getChildFile (option (args, "--docs", "docs"));
-    const auto fonts = cwd.getChildFile (option (args, "--fonts", brevane::artwork::defaultDosisFolder().getFullPathName()));
+    const auto fonts =
+        cwd.getChildFile (option (args, "--fonts", brevane::artwork::defaultDosisFolder().getFullPathName()));
 
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto faces = brevane::artwork::Typefaces::load (fonts);
-    if (! faces.isComplete())
+    if (!faces.isComplete())
     {
         std::cerr << "brevane-artwork: Dosis not found in " << fonts.getFullPathName() << " (package fonts-dosis)\n";
         return 1;
@@ -69,9 +70,9 @@ int main (int argc, char** argv)
     }
 
     const auto about = brevane::artwork::paintAbout (faces);
-    const bool ok = writePng (background, resources.getChildFile ("background.png"))
-                    && writePng (about, resources.getChildFile ("about.png"))
-                    && writePng (brevane::artwork::halfSize (background), docs.getChildFile ("background.png"))
-                    && writePng (brevane::artwork::halfSize (about), docs.getChildFile ("about.png"));
+    const bool ok = writePng (background, resources.getChildFile ("background.png")) &&
+                    writePng (about, resources.getChildFile ("about.png")) &&
+                    writePng (brevane::artwork::halfSize (background), docs.getChildFile ("background.png")) &&
+                    writePng (brevane::artwork::halfSize (about), docs.getChildFile ("about.png"));
     return ok ? 0 : 1;
 }

@@ -26,23 +26,23 @@ namespace geo = brevane::geometry;
 // ---------------------------------------------------------------------------------------------
 // Palette
 
-const Colour panelTop { 0xff38414f };
-const Colour panelBottom { 0xff262d38 };
-const Colour stripTop { 0xff1c2129 };
-const Colour stripBottom { 0xff14181e };
-const Colour navyTop { 0xff040913 };
-const Colour navyBottom { 0xff0b1529 };
-const Colour accent { 0xff40b6ff };
-const Colour accentPale { 0xffaee0ff };
-const Colour letteringTop { 0xfff5f7fa };
-const Colour letteringBottom { 0xffc3cbd8 };
-const Colour roleGrey { 0xff8e98aa };
-const Colour nameWhite { 0xfff3f6fa };
+const Colour panelTop{ 0xff38414f };
+const Colour panelBottom{ 0xff262d38 };
+const Colour stripTop{ 0xff1c2129 };
+const Colour stripBottom{ 0xff14181e };
+const Colour navyTop{ 0xff040913 };
+const Colour navyBottom{ 0xff0b1529 };
+const Colour accent{ 0xff40b6ff };
+const Colour accentPale{ 0xffaee0ff };
+const Colour letteringTop{ 0xfff5f7fa };
+const Colour letteringBottom{ 0xffc3cbd8 };
+const Colour roleGrey{ 0xff8e98aa };
+const Colour nameWhite{ 0xfff3f6fa };
 
 // The logo area that the editor's about button covers.
-const Rectangle<float> logoArea { 25.0f, 30.0f, 129.0f, 35.0f };
+const Rectangle<float> logoArea{ 25.0f, 30.0f, 129.0f, 35.0f };
 // The web-address box that the about screen's link button covers.
-const Rectangle<float> websiteBox { 248.0f, 188.0f, 152.0f, 28.0f };
+const Rectangle<float> websiteBox{ 248.0f, 188.0f, 152.0f, 28.0f };
 
 AffineTransform toPicture() { return AffineTransform::scale (float (pictureScale)); }
 
@@ -234,7 +234,8 @@ void applyTexture (Image& picture)
             const float amount = juce::jlimit (0.35f, 1.0f, luminance / 55.0f);
             const float delta = amount * (1.6f * grain + 1.1f * brushed + 2.2f * mottle);
 
-            auto shift = [delta] (juce::uint8 c) { return juce::uint8 (juce::jlimit (0, 255, juce::roundToInt (c + delta))); };
+            auto shift = [delta] (juce::uint8 c)
+            { return juce::uint8 (juce::jlimit (0, 255, juce::roundToInt (c + delta))); };
             p->setARGB (p->getAlpha(), shift (p->getRed()), shift (p->getGreen()), shift (p->getBlue()));
         }
     }
@@ -261,7 +262,8 @@ void roundCorners (Image& picture, float radius)
             if (inside == 64)
                 continue;
 
-            for (auto [x, y] : { std::pair { cx, cy }, { w - 1 - cx, cy }, { cx, h - 1 - cy }, { w - 1 - cx, h - 1 - cy } })
+            for (auto [x, y] :
+                 { std::pair{ cx, cy }, { w - 1 - cx, cy }, { cx, h - 1 - cy }, { w - 1 - cx, h - 1 - cy } })
             {
                 auto* p = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
                 auto scale = [inside] (juce::uint8 c) { return juce::uint8 ((c * inside + 32) / 64); };
@@ -316,7 +318,8 @@ void paintStrips (Image& picture)
     g.setGradientFill (ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, bottom - 4.0f,
                                        juce::Colours::black.withAlpha (0.18f), 0.0f, bottom, false));
     g.fillRect (0.0f, bottom - 4.0f, float (windowWidth), 4.0f);
-    g.setGradientFill (ColourGradient (stripBottom, 0.0f, bottom, stripTop.darker (0.3f), 0.0f, float (windowHeight), false));
+    g.setGradientFill (
+        ColourGradient (stripBottom, 0.0f, bottom, stripTop.darker (0.3f), 0.0f, float (windowHeight), false));
     g.fillRect (0.0f, bottom, float (windowWidth), windowHeight - bottom);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillRect (0.0f, bottom, float (windowWidth), 0.5f);
@@ -333,8 +336,8 @@ void paintScrew (Image& picture, juce::Point<float> centre, float angle)
 
     Graphics g (picture);
     g.addTransform (toPicture());
-    g.setGradientFill (ColourGradient (Colour (0xffa3acba), centre.x - 1.2f, centre.y - 1.4f,
-                                       Colour (0xff343b46), centre.x + radius, centre.y + radius, true));
+    g.setGradientFill (ColourGradient (Colour (0xffa3acba), centre.x - 1.2f, centre.y - 1.4f, Colour (0xff343b46),
+                                       centre.x + radius, centre.y + radius, true));
     g.fillPath (head);
     g.setColour (Colour (0xff0f1216).withAlpha (0.8f));
     g.strokePath (head, PathStrokeType (0.5f));
@@ -402,7 +405,7 @@ void paintCheeks (Image& picture)
 // The maker's mark: four tesserae set as a diamond, the top one lit in the accent blue.
 void paintLogo (Image& picture, const Typefaces& faces)
 {
-    const juce::Point<float> centre { logoArea.getX() + 16.0f, logoArea.getCentreY() };
+    const juce::Point<float> centre{ logoArea.getX() + 16.0f, logoArea.getCentreY() };
     constexpr float tile = 9.4f, gap = 1.9f;
     const float offset = (tile + gap) / std::sqrt (2.0f);
     const float half = tile / std::sqrt (2.0f);
@@ -457,7 +460,8 @@ void paintLogo (Image& picture, const Typefaces& faces)
     const float left = centre.x + offset + half + 6.5f;
     const float right = logoArea.getRight() - 0.5f;
     const juce::String name ("TESSARINE");
-    auto word = lettering (faces.semiBold, name, capHeight, trackingForWidth (faces.semiBold, name, capHeight, right - left));
+    auto word =
+        lettering (faces.semiBold, name, capHeight, trackingForWidth (faces.semiBold, name, capHeight, right - left));
     word.applyTransform (AffineTransform::translation (left, centre.y + capHeight * 0.5f));
     paintLettering (picture, word, letteringTop, letteringBottom, 0.85f);
 }
@@ -475,7 +479,7 @@ void paintTitle (Image& picture, const Typefaces& faces)
 // The product's own badge: a small recessed disc with the bow-tie of the width control.
 void paintEmblem (Image& picture)
 {
-    const juce::Point<float> centre { windowWidth - logoArea.getX() - 15.0f, logoArea.getCentreY() };
+    const juce::Point<float> centre{ windowWidth - logoArea.getX() - 15.0f, logoArea.getCentreY() };
     constexpr float ring = 15.0f, disc = 12.8f;
 
     Path outer, inner;
@@ -562,8 +566,8 @@ std::vector<geo::Point> clipBelow (const std::vector<geo::Point>& polygon, float
 Path channelPath()
 {
     const auto& h = geo::hitOutline;
-    const std::vector<geo::Point> upperLeft { h[0], h[1], h[2], h[3] };
-    const std::vector<geo::Point> lowerLeft { h[12], h[11] };
+    const std::vector<geo::Point> upperLeft{ h[0], h[1], h[2], h[3] };
+    const std::vector<geo::Point> lowerLeft{ h[12], h[11] };
     const float axis = geo::mirrorSum * 0.5f;
 
     std::vector<geo::Point> outline (upperLeft);
@@ -625,7 +629,8 @@ void paintChannel (Image& picture)
         g.reduceClipRegion (channel);
         g.addTransform (AffineTransform::scale (1.0f, 0.45f, boxCentreX, boxCentreY));
         g.setGradientFill (ColourGradient (Colour (0xff1c4c80).withAlpha (0.32f), boxCentreX, boxCentreY,
-                                           Colour (0xff1c4c80).withAlpha (0.0f), boxCentreX - 320.0f, boxCentreY, true));
+                                           Colour (0xff1c4c80).withAlpha (0.0f), boxCentreX - 320.0f, boxCentreY,
+                                           true));
         g.fillAll();
     }
 
@@ -678,8 +683,8 @@ void paintCredits (Image& picture, const Typefaces& faces)
     Graphics g (picture);
     g.addTransform (toPicture());
     const float midX = 0.5f * (roleRight + nameLeft);
-    ColourGradient line (accent.withAlpha (0.0f), 0.0f, firstBaseline - capHeight - 5.0f,
-                         accent.withAlpha (0.0f), 0.0f, firstBaseline + 2.0f * spacing + 5.0f, false);
+    ColourGradient line (accent.withAlpha (0.0f), 0.0f, firstBaseline - capHeight - 5.0f, accent.withAlpha (0.0f), 0.0f,
+                         firstBaseline + 2.0f * spacing + 5.0f, false);
     line.addColour (0.5, accent.withAlpha (0.55f));
     g.setGradientFill (line);
     g.fillRect (midX - 0.25f, firstBaseline - capHeight - 5.0f, 0.5f, 2.0f * spacing + capHeight + 10.0f);
@@ -727,24 +732,18 @@ Typefaces Typefaces::load (const juce::File& folder)
     auto face = [&folder] (const char* file) -> juce::Typeface::Ptr
     {
         juce::MemoryBlock data;
-        if (! folder.getChildFile (file).loadFileAsData (data) || data.isEmpty())
+        if (!folder.getChildFile (file).loadFileAsData (data) || data.isEmpty())
             return {};
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     };
-    return { face ("Dosis-Light.otf"), face ("Dosis-Medium.otf"), face ("Dosis-SemiBold.otf"), face ("Dosis-Bold.otf") };
+    return { face ("Dosis-Medium.otf"), face ("Dosis-SemiBold.otf") };
 }
 
-bool Typefaces::isComplete() const noexcept
-{
-    return light != nullptr && medium != nullptr && semiBold != nullptr && bold != nullptr;
-}
+bool Typefaces::isComplete() const noexcept { return medium != nullptr && semiBold != nullptr; }
 
 juce::File defaultDosisFolder() { return juce::File ("/usr/share/fonts/opentype/dosis"); }
 
-juce::String websiteLabel()
-{
-    return juce::URL (JucePlugin_ManufacturerWebsite).getDomain().toUpperCase();
-}
+juce::String websiteLabel() { return juce::URL (JucePlugin_ManufacturerWebsite).getDomain().toUpperCase(); }
 
 Image paintBackground (const Typefaces& faces)
 {
@@ -820,14 +819,16 @@ Image halfSize (const Image& source)
             int a = 0, r = 0, g = 0, b = 0;
             for (int k = 0; k < 4; ++k)
             {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x + (k & 1), 2 * y + (k >> 1)));
+                const auto* p =
+                    reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (2 * x + (k & 1), 2 * y + (k >> 1)));
                 a += p->getAlpha();
                 r += p->getRed();
                 g += p->getGreen();
                 b += p->getBlue();
             }
             auto* q = reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y));
-            q->setARGB (juce::uint8 ((a + 2) / 4), juce::uint8 ((r + 2) / 4), juce::uint8 ((g + 2) / 4), juce::uint8 ((b + 2) / 4));
+            q->setARGB (juce::uint8 ((a + 2) / 4), juce::uint8 ((r + 2) / 4), juce::uint8 ((g + 2) / 4),
+                        juce::uint8 ((b + 2) / 4));
         }
     return result;
 }

@@ -23,9 +23,9 @@ constexpr int pictureHeight = windowHeight * pictureScale;
 // The weights of Dosis that the pictures use.
 struct Typefaces
 {
-    juce::Typeface::Ptr light, medium, semiBold, bold;
+    juce::Typeface::Ptr medium, semiBold;
 
-    // Reads Dosis-Light/Medium/SemiBold/Bold.otf from the folder; missing files stay null.
+    // Reads Dosis-Medium.otf and Dosis-SemiBold.otf from the folder; missing files stay null.
     static Typefaces load (const juce::File& folder);
     bool isComplete() const noexcept;
 };
