@@ -28,8 +28,9 @@ demo: build
 	@mkdir -p $(BUILD_DIR)/demo
 	$(BUILD_DIR)/tools/brevane-render --output $(BUILD_DIR)/demo/brevane-demo-wide.wav
 
+# One virtual X server for the whole run: the window and keyboard-focus tests need a display.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/brevane_bench

@@ -11,6 +11,9 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    // Tell the framework this is an application, not a plug-in, so that it installs its X error
+    // handlers: without them, opening a window under a bare X server (no window manager) aborts.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
 }

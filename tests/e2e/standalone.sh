@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Brevane - stereo widener
+# Copyright (C) 2026 Tessarine
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Drives the Standalone in a real window under a virtual X server, the way a user would.
+#   standalone.sh check <app>            drag the left wing, double-click to reset; checks the
+#                                        picture and the saved setting (exit 1 on a failure)
+#   standalone.sh shoot <app> <out.png>  a screenshot of the editor with Amount about 0.6
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+mode=$1 app=$2
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
+
+work=$(mktemp -d)
+export HOME="$work" # a fresh settings file, and none of the user's touched
+
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+cleanup() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+wid=""
+for _ in $(seq 1 100); do
+  wid=$(xdotool search --name '^Brevane$' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "FAIL: no Brevane window"; cat "$work/app.log"; exit 1; }
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+shot() { import -window root "$1"; }
+shot "$work/start.png"
+ref="$here/../../docs/background.png"
+
+read -r ox oy err < <(python3 "$here/xshot.py" find "$work/start.png" "$ref" "$X" "$Y" 2>/dev/null || \
+                      /usr/bin/python3 "$here/xshot.py" find "$work/start.png" "$ref" "$X" "$Y")
+echo "editor at $ox,$oy (mean difference $err)"
+awk "BEGIN { exit !($err < 12) }" || { echo "FAIL: cannot find the editor in the window"; exit 1; }
+
+# editor coordinates -> screen
+at() { echo $((ox + $1)) $((oy + $2)); }
+move() { xdotool mousemove $(at "$1" "$2"); }
+blue() { python3 "$here/xshot.py" px "$1" $(at "$2" "$3") | awk '{ print $3 }'; }
+
+# inner-left stroke 1 and outer-left stroke 1, at their midpoints (control at 9, 76)
+inner=(293 164) outer=(116 170)
+
+move 259 166; sleep 0.2
+xdotool mousedown 1; sleep 0.1
+for i in $(seq 1 20); do move $((259 - i * 189 / 20)) 166; sleep 0.02; done
+xdotool mouseup 1
+move 600 230; sleep 0.5
+shot "$work/dragged.png"
+
+if [ "$mode" = shoot ]; then
+  convert "$work/dragged.png" -crop "648x243+$ox+$oy" +repage "$3"
+  echo "wrote $3"
+  exit 0
+fi
+
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+b0=$(blue "$work/start.png" "${inner[@]}")
+b1=$(blue "$work/dragged.png" "${inner[@]}")
+o1=$(blue "$work/dragged.png" "${outer[@]}")
+check "strokes dark at the start (blue $b0)" "[ $b0 -lt 120 ]"
+check "the drag lit the inner strokes (blue $b1)" "[ $b1 -gt 150 ]"
+check "and the outer strokes near the centre (blue $o1)" "[ $o1 -gt 150 ]"
+
+move 150 166; sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+move 600 230; sleep 0.5
+shot "$work/reset.png"
+o2=$(blue "$work/reset.png" "${outer[@]}")
+i2=$(blue "$work/reset.png" "${inner[@]}")
+check "a double-click reset: outer strokes dark again (blue $o2), inner lit (blue $i2)" "[ $o2 -lt 120 ] && [ $i2 -gt 150 ]"
+
+# close through the window's own button, so that the Standalone saves its setting
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)); sleep 0.2; xdotool click 1
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+settings="$HOME/.config/Brevane.settings"
+if [ -f "$settings" ]; then
+  v=$(python3 "$here/xshot.py" state "$settings")
+  check "the saved setting is the reset value (Amount $v)" "[ \"$v\" = 0.5 ]"
+else
+  echo "FAIL: the Standalone saved no setting"; fail=1
+fi
+exit $fail
