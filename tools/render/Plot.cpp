@@ -153,10 +153,9 @@ void drawScope (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> area
     g.drawText (subtitle, header, juce::Justification::centredRight);
 }
 
-void drawFigure (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int>& area, const juce::String& label,
+void drawFigure (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> block, const juce::String& label,
                  const juce::String& value, const juce::String& note, juce::Colour valueColour)
 {
-    auto block = area.removeFromTop (88);
     g.setColour (palette::dim);
     g.setFont (fonts.get (14.0f, true));
     g.drawText (label.toUpperCase(), block.removeFromTop (20), juce::Justification::centredLeft);
@@ -172,24 +171,26 @@ void drawFigures (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> ar
 {
     drawPanel (g, area);
     auto inner = area.reduced (22, 18);
+    const int rowHeight = inner.getHeight() / 4;
+    auto next = [&inner, rowHeight] { return inner.removeFromTop (rowHeight); };
     const juce::String arrow = juce::String::fromUTF8 ("  \xe2\x86\x92  "); // →
 
-    drawFigure (g, fonts, inner, "Correlation", formatCorrelation (s.before.correlation()) + arrow + formatCorrelation (s.after.correlation()),
+    drawFigure (g, fonts, next(), "Correlation", formatCorrelation (s.before.correlation()) + arrow + formatCorrelation (s.after.correlation()),
                 "+1 is mono, 0 unrelated channels", palette::text);
 
     const double before = s.before.sideOverMidDb(), after = s.after.sideOverMidDb();
     auto db = [] (double v) { return std::isinf (v) && v < 0 ? juce::String::fromUTF8 ("\xe2\x88\x92\xe2\x88\x9e") : formatDb (v); };
-    drawFigure (g, fonts, inner, "Side / mid energy", db (before) + arrow + db (after) + " dB", "the width the output gained", palette::output);
+    drawFigure (g, fonts, next(), "Side / mid energy", db (before) + arrow + db (after) + " dB", "the width the output gained", palette::output);
 
     if (s.frames > 0 && s.monoSource)
-        drawFigure (g, fonts, inner, "Mono fold-down", formatLevelDbfs (s.foldDownMaxError),
+        drawFigure (g, fonts, next(), "Mono fold-down", formatLevelDbfs (s.foldDownMaxError),
                     s.foldDownWithinRounding ? juce::String::fromUTF8 ("max |L + R \xe2\x88\x92 2\xc2\xb7in|: single-precision rounding")
                                              : juce::String ("above single-precision rounding!"),
                     s.foldDownWithinRounding ? juce::Colour (0xff7ddc8a) : juce::Colour (0xffff6b6b));
     else
-        drawFigure (g, fonts, inner, "Mono fold-down", "n/a", "the source is stereo", palette::dim);
+        drawFigure (g, fonts, next(), "Mono fold-down", "n/a", "the source is stereo", palette::dim);
 
-    drawFigure (g, fonts, inner, "Output peak", "L " + formatDb (20.0 * std::log10 (s.output[0].peak)) + "   R "
+    drawFigure (g, fonts, next(), "Output peak", "L " + formatDb (20.0 * std::log10 (s.output[0].peak)) + "   R "
                                                     + formatDb (20.0 * std::log10 (s.output[1].peak)) + " dBFS",
                 "RMS L " + formatDb (20.0 * std::log10 (s.output[0].rms())) + "  R "
                     + formatDb (20.0 * std::log10 (s.output[1].rms())) + " dBFS",

@@ -19,9 +19,9 @@ juce::String formatDb (double db, int decimals)
         return "n/a";
     if (std::isinf (db))
         return db < 0.0 ? "-inf" : "+inf";
-    // no "-0.0"
+    // no "-0.0"; a plus sign where a level above full scale or a gain must stand out
     const double rounded = std::round (db * std::pow (10.0, decimals)) / std::pow (10.0, decimals);
-    return juce::String (rounded == 0.0 ? 0.0 : rounded, decimals);
+    return (rounded > 0.0 ? "+" : "") + juce::String (rounded == 0.0 ? 0.0 : rounded, decimals);
 }
 
 juce::String formatLevelDbfs (double linear)
@@ -137,7 +137,7 @@ juce::String formatReport (const RenderOutcome& outcome, const RenderSettings& s
     if (std::isfinite (sideBefore) && std::isfinite (sideAfter))
     {
         const double gained = sideAfter - sideBefore;
-        width << " (width " << (gained >= 0.0 ? "gained +" : "lost ") << formatDb (gained) << " dB)";
+        width << " (width " << (gained >= 0.0 ? "gained " : "lost ") << formatDb (gained) << " dB)";
     }
     else if (std::isinf (sideBefore) && sideBefore < 0.0 && std::isfinite (sideAfter))
         width << " (width gained: from none)";

@@ -33,21 +33,21 @@ void TerminalProgress::update (double fraction)
     if (! active)
         return;
     // Redraw only when the picture changes: a long file has millions of blocks.
-    const int perMille = static_cast<int> (std::clamp (fraction, 0.0, 1.0) * 1000.0);
-    if (perMille == shownPerMille)
+    auto text = bar (fraction);
+    if (text == shown)
         return;
-    shownPerMille = perMille;
-    std::fprintf (out, "\r%s", bar (fraction).c_str());
+    shown = std::move (text);
+    std::fprintf (out, "\r%s", shown.c_str());
     std::fflush (out);
 }
 
 void TerminalProgress::finish()
 {
-    if (! active || shownPerMille < 0)
+    if (! active || shown.empty())
         return;
-    std::fprintf (out, "\r%s\r", std::string (bar (1.0).size(), ' ').c_str());
+    std::fprintf (out, "\r%s\r", std::string (shown.size(), ' ').c_str());
     std::fflush (out);
-    shownPerMille = -1;
+    shown.clear();
 }
 
 } // namespace brevane::render

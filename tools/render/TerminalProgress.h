@@ -21,13 +21,12 @@ public:
     // Clears the line so that what follows starts on a clean one.
     void finish();
 
-    // The bar as drawn for a fraction, without the carriage return.
     static std::string bar (double fraction, int width = 32);
 
 private:
     std::FILE* out;
     bool active;
-    int shownPerMille = -1;
+    std::string shown; // what the line shows now
 };
 
 } // namespace brevane::render
