@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 struct Run
@@ -32,7 +34,9 @@ Run installInto (const juce::File& home, const juce::String& artefacts)
 
 TEST (InstallPlugins, CopiesTheBuiltBundlesIntoTheUsersFolders)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("brevane-home", "", false);
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("brevane-home-" + juce::String (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64()));
+    ASSERT_FALSE (home.exists());
     ASSERT_TRUE (home.createDirectory().wasOk());
     const juce::File artefacts (BREVANE_ARTEFACTS_DIR);
     const auto vst2 = artefacts.getChildFile ("VST").findChildFiles (juce::File::findFiles, false, "*.so");

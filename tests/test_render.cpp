@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <unistd.h>
 
 using namespace testing_support;
 namespace render = brevane::render;
@@ -140,8 +141,10 @@ class RenderFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // CTest runs tests in parallel processes: each needs a folder no other can pick.
         dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("brevane-render-test", "", false);
+                  .getChildFile ("brevane-render-test-" + juce::String (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64()));
+        ASSERT_FALSE (dir.exists());
         ASSERT_TRUE (dir.createDirectory().wasOk());
     }
 

@@ -188,7 +188,7 @@ void drawFigures (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> ar
                                              : juce::String ("above single-precision rounding!"),
                     s.foldDownWithinRounding ? juce::Colour (0xff7ddc8a) : juce::Colour (0xffff6b6b));
     else
-        drawFigure (g, fonts, next(), "Mono fold-down", "n/a", "the source is stereo", palette::dim);
+        drawFigure (g, fonts, next(), "Mono fold-down", "n/a", s.frames == 0 ? "the file is empty" : "the source is stereo", palette::dim);
 
     drawFigure (g, fonts, next(), "Output peak", "L " + formatDb (20.0 * std::log10 (s.output[0].peak)) + "   R "
                                                     + formatDb (20.0 * std::log10 (s.output[1].peak)) + " dBFS",

@@ -133,7 +133,8 @@ juce::String formatReport (const RenderOutcome& outcome, const RenderSettings& s
                                     + formatCorrelation (s.after.correlation()) + " after");
 
     const double sideBefore = s.before.sideOverMidDb(), sideAfter = s.after.sideOverMidDb();
-    juce::String width = formatDb (sideBefore) + " dB before, " + formatDb (sideAfter) + " dB after";
+    auto inDb = [] (double v) { return std::isnan (v) ? juce::String ("n/a") : formatDb (v) + " dB"; };
+    juce::String width = inDb (sideBefore) + " before, " + inDb (sideAfter) + " after";
     if (std::isfinite (sideBefore) && std::isfinite (sideAfter))
     {
         const double gained = sideAfter - sideBefore;
