@@ -319,21 +319,21 @@ void drawTimeline (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> a
     g.setColour (palette::grid);
     g.fillRect (lane);
     const auto& steps = analysis.amountSteps();
-    juce::Path area_;
-    area_.startNewSubPath (static_cast<float> (lane.getX()), static_cast<float> (lane.getBottom()));
+    juce::Path amountShape;
+    amountShape.startNewSubPath (static_cast<float> (lane.getX()), static_cast<float> (lane.getBottom()));
     for (size_t k = 0; k < steps.size(); ++k)
     {
         const float x0 = xFor (static_cast<double> (steps[k].frame) / s.sampleRate);
         const float x1 = k + 1 < steps.size() ? xFor (static_cast<double> (steps[k + 1].frame) / s.sampleRate)
                                               : static_cast<float> (lane.getRight());
         const float y = static_cast<float> (lane.getBottom()) - juce::jlimit (0.0f, 1.0f, steps[k].amount) * lane.getHeight();
-        area_.lineTo (x0, y);
-        area_.lineTo (x1, y);
+        amountShape.lineTo (x0, y);
+        amountShape.lineTo (x1, y);
     }
-    area_.lineTo (static_cast<float> (lane.getRight()), static_cast<float> (lane.getBottom()));
-    area_.closeSubPath();
+    amountShape.lineTo (static_cast<float> (lane.getRight()), static_cast<float> (lane.getBottom()));
+    amountShape.closeSubPath();
     g.setColour (palette::output.withAlpha (0.35f));
-    g.fillPath (area_);
+    g.fillPath (amountShape);
     g.setColour (palette::dim);
     g.setFont (fonts.get (14.0f));
     g.drawText ("1", juce::Rectangle<int> (lane.getX() - labelWidth, lane.getY() - 2, labelWidth - 8, 16), juce::Justification::centredRight);
