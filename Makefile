@@ -3,13 +3,14 @@
 #   make test    install dependencies, build, run every test
 #   make bench   run the benchmarks
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
+#   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build demo test bench clean
+.PHONY: all setup configure build demo test bench clean install
 
 all: build
 
@@ -27,12 +28,19 @@ build: setup configure
 demo: build
 	@mkdir -p $(BUILD_DIR)/demo
 	$(BUILD_DIR)/tools/brevane-render --output $(BUILD_DIR)/demo/brevane-demo-wide.wav
+	@echo
+	@echo "demo: widened clip  $(BUILD_DIR)/demo/brevane-demo-wide.wav"
+	@echo "demo: dry clip      $(BUILD_DIR)/demo/brevane-demo-dry.wav"
+	@echo "demo: picture       $(BUILD_DIR)/demo/brevane-demo-wide.png"
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/brevane_bench
+
+install: build
+	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
 
 clean:
 	rm -rf $(BUILD_DIR)
