@@ -207,7 +207,11 @@ struct WideningEngine
     // outputs (in-place); inL may equal inR.
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
     {
-        kernel (*this, leftDelay.samples(), rightDelay.samples(), inL, inR, outL, outR, numSamples);
+        // A single frame is cheaper in the scalar definition than the vector state's setup.
+        if (numSamples == 1)
+            processScalar (inL, inR, outL, outR, numSamples);
+        else
+            kernel (*this, leftDelay.samples(), rightDelay.samples(), inL, inR, outL, outR, numSamples);
         recoverFromNonFiniteState();
     }
 
@@ -251,11 +255,12 @@ struct WideningEngine
     // once per block is enough: when it is not finite, start the network and the lines afresh.
     void recoverFromNonFiniteState() noexcept
     {
-        double probe = 0.0;
+        // v - v is 0 for a finite v and NaN otherwise; no sum, so no chain of dependent adds.
+        bool finite = true;
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 1; k <= AllpassChain::numSections; ++k)
-                probe += chain.y1[ch][k] * 0.0 + chain.y2[ch][k] * 0.0; // 0 when finite, NaN otherwise
-        if (probe == 0.0)
+                finite &= (chain.y1[ch][k] - chain.y1[ch][k] == 0.0) & (chain.y2[ch][k] - chain.y2[ch][k] == 0.0);
+        if (finite)
             return;
 
         chain = AllpassChain {};

@@ -32,6 +32,19 @@ struct Avx
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return _mm256_setr_pd (a, b, -a, -b); }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v) { _mm256_storeu_pd (lanes, v); }
 
+    static BREVANE_KERNEL_INLINE V min (V a, V b) { return _mm256_min_pd (a, b); }
+    static BREVANE_KERNEL_INLINE V negateRight (V v) { return _mm256_xor_pd (v, _mm256_setr_pd (0.0, 0.0, -0.0, -0.0)); }
+
+    // Truncates each lane towards zero, as a conversion to int does; also hands out the two
+    // frames' values as ints. Both paths hold the same values.
+    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
+    {
+        const __m128i whole = _mm256_cvttpd_epi32 (v);
+        first = _mm_cvtsi128_si32 (whole);
+        second = _mm_extract_epi32 (whole, 1);
+        return _mm256_cvtepi32_pd (whole);
+    }
+
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return _mm256_shuffle_pd (old, y, 0x5); }
 
     static BREVANE_KERNEL_INLINE V join (__m128d lo, __m128d hi) { return _mm256_insertf128_pd (_mm256_castpd128_pd256 (lo), hi, 1); }

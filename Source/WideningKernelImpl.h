@@ -273,6 +273,7 @@ struct Block
     {
         Network<T> n = net;
         const Constants<T> kk = k;
+        const V delayFactor = T::set1 (delayPerAmount);
         while (end - i >= 2)
         {
             if (pos == lineSize - 1)
@@ -282,23 +283,27 @@ struct Block
                 single (n, p, makeInterp (kk, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
                 continue;
             }
-            current += increment;
-            const FrameParams a = frameParams (delayPerAmount, current);
-            current += increment;
-            const FrameParams b = frameParams (delayPerAmount, current);
-            const Interp<T> ip = makeInterp (kk, T::set2 (a.f, b.f), T::signedGain (a.gain, b.gain));
+            // The running sum stays sequential; what follows from w is computed for both
+            // frames at once, each lane as frameParams() does it.
+            const double wa = current + increment;
+            current = wa + increment;
+            const V w = T::set2 (wa, current);
+            const V delay = T::mul (delayFactor, w);
+            int wholeA = 0, wholeB = 0;
+            const V whole = T::truncate (delay, wholeA, wholeB);
+            const V twice = T::mul (kk.two, w);
+            const Interp<T> ip = makeInterp (kk, T::sub (kk.one, T::sub (delay, whole)), T::negateRight (T::min (twice, kk.one)));
 
             const V x = T::loadIn2 (inL + i, inR + i);
             T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
 
             // Tap indices of each frame; the second frame's write position is one further on.
-            const int ja = pos + 1 - a.whole, jb = pos + 2 - b.whole;
-            const int a0 = wrapped (a.whole == 0 ? ja - 1 : ja), b0 = wrapped (b.whole == 0 ? jb - 1 : jb);
+            const int ja = pos + 1 - wholeA, jb = pos + 2 - wholeB;
             V p0, p1, p2, p3;
-            if (a.whole == b.whole && (ja - 3 >= 0 || ja + 1 < 0))
+            if (wholeA == wholeB && (ja - 3 >= 0 || ja + 1 < 0))
             {
                 const int base = wrapped (ja);
-                const int first = a.whole == 0 ? 1 : 0;
+                const int first = wholeA == 0 ? 1 : 0;
                 p0 = T::loadPair (lineL + base - first, lineR + base - first);
                 p1 = T::loadPair (lineL + base - 1, lineR + base - 1);
                 p2 = T::loadPair (lineL + base - 2, lineR + base - 2);
@@ -306,6 +311,7 @@ struct Block
             }
             else
             {
+                const int a0 = wrapped (wholeA == 0 ? ja - 1 : ja), b0 = wrapped (wholeB == 0 ? jb - 1 : jb);
                 const int a1 = wrapped (ja - 1), a2 = wrapped (ja - 2), a3 = wrapped (ja - 3);
                 const int b1 = wrapped (jb - 1), b2 = wrapped (jb - 2), b3 = wrapped (jb - 3);
                 p0 = T::loadLanes (lineL + a0, lineL + b0, lineR + a0, lineR + b0);

@@ -39,6 +39,20 @@ struct Sse2
         _mm_storeu_pd (lanes + 2, v.r);
     }
 
+    static BREVANE_KERNEL_INLINE V min (V a, V b) { return { _mm_min_pd (a.l, b.l), _mm_min_pd (a.r, b.r) }; }
+    static BREVANE_KERNEL_INLINE V negateRight (V v) { return { v.l, _mm_xor_pd (v.r, _mm_set1_pd (-0.0)) }; }
+
+    // Truncates each lane towards zero, as a conversion to int does; also hands out the two
+    // frames' values as ints. Both paths hold the same values.
+    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
+    {
+        const __m128i whole = _mm_cvttpd_epi32 (v.l);
+        first = _mm_cvtsi128_si32 (whole);
+        second = _mm_cvtsi128_si32 (_mm_srli_si128 (whole, 4));
+        const __m128d d = _mm_cvtepi32_pd (whole);
+        return { d, d };
+    }
+
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return { _mm_shuffle_pd (old.l, y.l, 1), _mm_shuffle_pd (old.r, y.r, 1) }; }
 
     static BREVANE_KERNEL_INLINE __m128d twoFloats (const float* p)

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P (
                        Scenario { "stereo_96k_flushed", 96000.0, 2, { 5, 1021, 2, 1 }, true },
                        Scenario { "stereo_192k_large_blocks", 192000.0, 2, { 8191, 3 }, true },
                        Scenario { "stereo_rate_change", 44100.0, 2, { 97, 2, 1 }, false, 31000, 120, 22050.0 },
-                       Scenario { "stereo_single_frames", 48000.0, 2, { 1 }, true, 12000 }),
+                       Scenario { "stereo_tiny_blocks", 48000.0, 2, { 1, 2, 3 }, true, 12000 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)
@@ -306,4 +306,165 @@ TEST (EngineRecovery, ProcessorRecoversFromANaNBlock)
             for (float v : out[ch])
                 ASSERT_TRUE (std::isfinite (v)) << "block at " << pos;
     }
+}
+
+namespace
+{
+// The interpolation as the definition orders it, tap by tap: p x weight x three factors.
+struct TapChains
+{
+    double f, firstWeight, lastWeight;
+    double tap (int t, double p) const
+    {
+        switch (t)
+        {
+            case 0: return p * firstWeight * (f + 1.0) * f * (f - 1.0);
+            case 1: return p * (-0.5) * (f + 1.0) * f * (f - 2.0);
+            case 2: return p * 0.5 * (f + 1.0) * (f - 1.0) * (f - 2.0);
+            default: return p * lastWeight * f * (f - 1.0) * (f - 2.0);
+        }
+    }
+    // The same factors multiplied in another order: what a reordering kernel would compute.
+    double reordered (int t, double p) const
+    {
+        switch (t)
+        {
+            case 0: return p * (firstWeight * (f + 1.0) * f * (f - 1.0));
+            case 1: return p * ((f + 1.0) * f * (f - 2.0)) * (-0.5);
+            case 2: return p * (0.5 * (f + 1.0)) * ((f - 1.0) * (f - 2.0));
+            default: return p * (lastWeight * f) * ((f - 1.0) * (f - 2.0));
+        }
+    }
+};
+
+// A value p whose tap product is exactly the midpoint between two neighbouring floats, the
+// lower of which has the given last mantissa bit; 0 if none is found near the first guess.
+double spikeOnMidpoint (const TapChains& c, int t, int lowerBit, std::mt19937& rng, double& midpoint)
+{
+    std::uniform_real_distribution<float> unit (0.2f, 0.8f);
+    for (int attempt = 0; attempt < 2000; ++attempt)
+    {
+        float lo = unit (rng);
+        std::uint32_t bits;
+        std::memcpy (&bits, &lo, 4);
+        if (static_cast<int> (bits & 1u) != lowerBit)
+            continue;
+        const double m = (static_cast<double> (lo) + static_cast<double> (std::nextafter (lo, 2.0f))) * 0.5;
+        double up = m / c.tap (t, 1.0), down = up;
+        for (int step = 0; step < 64; ++step)
+        {
+            for (double p : { up, down })
+                if (c.tap (t, p) == m)
+                {
+                    midpoint = m;
+                    return p;
+                }
+            up = std::nextafter (up, 1.0e300);
+            down = std::nextafter (down, -1.0e300);
+        }
+    }
+    return 0.0;
+}
+} // namespace
+
+// Noise hides most mistakes in the interpolation's order: a product or sum off by one double
+// ulp seldom changes the float it is rounded to. Here the delay lines are loaded so that the
+// interpolation lands exactly on float rounding midpoints, where it does; every kernel must
+// still give the definition's bits (and the reference's).
+TEST (EngineDispatch, InterpolationKeepsTheDefinitionsOrderAtRoundingMidpoints)
+{
+    const double rate = 192000.0;
+    const float amount = 0.6f; // gain 1, delay 691.2 samples: room for many windows
+    const int start = 3000, frames = 720;
+
+    WideningEngine probe;
+    const double delay = rate * 0.006 * static_cast<double> (amount);
+    const int whole = static_cast<int> (delay);
+    const TapChains chains { 1.0 - (delay - whole), probe.leftDelay.firstWeight, probe.leftDelay.lastWeight };
+
+    // Windows of four taps, side by side; frame n reads p0 at start + n + 1 - whole, and only
+    // frames below `whole` read what is loaded here (later ones read the network's output).
+    std::vector<double> line (brevane::DelayLine::size, 0.0);
+    std::mt19937 rng (77u);
+    int frame = 8, productSensitive = 0;
+    auto window = [&] (const double (&p)[4]) {
+        const int j = start + frame + 1 - whole;
+        for (int t = 0; t < 4; ++t)
+            line[static_cast<size_t> (j - t)] = p[t];
+        frame += 4;
+        ASSERT_LT (frame, whole);
+    };
+    for (int t = 0; t < 4; ++t)
+        for (int w = 0; w < 36; ++w)
+        {
+            const int lowerBit = w % 2;
+            double m = 0.0;
+            const double a = spikeOnMidpoint (chains, t, lowerBit, rng, m);
+            ASSERT_NE (a, 0.0) << "no exact spike for tap " << t;
+            double p[4] = {};
+            p[t] = a;
+            window (p);
+            productSensitive += static_cast<float> (chains.reordered (t, a)) != static_cast<float> (m);
+        }
+    // Sums: t0 on a midpoint plus two terms of about 3/4 of half an ulp each. In the
+    // definition's order both vanish; added to each other first they would not.
+    for (int w = 0; w < 16; ++w)
+    {
+        const int lowerBit = w % 2;
+        double m = 0.0;
+        const double a = spikeOnMidpoint (chains, 0, lowerBit, rng, m);
+        ASSERT_NE (a, 0.0);
+        const double towardsOdd = lowerBit == 0 ? 1.0 : -1.0; // away from the even float
+        const double small = towardsOdd * 0.375 * (std::nextafter (m, 2.0) - m);
+        const double p[4] = { a, small / chains.tap (1, 1.0), small / chains.tap (2, 1.0), 0.0 };
+        window (p);
+        const double definition = ((chains.tap (0, p[0]) + chains.tap (1, p[1])) + chains.tap (2, p[2])) + chains.tap (3, p[3]);
+        const double regrouped = chains.tap (0, p[0]) + (chains.tap (1, p[1]) + chains.tap (2, p[2]));
+        ASSERT_EQ (definition, m);
+        EXPECT_NE (static_cast<float> (regrouped), static_cast<float> (definition));
+    }
+    // the construction has teeth: multiplied in another order, some products round elsewhere
+    EXPECT_GT (productSensitive, 0);
+
+    const std::vector<float> silence (frames, 0.0f);
+    auto run = [&] (SimdLevel level, int blockSize) {
+        WideningEngine e;
+        e.useSimdLevel (level);
+        e.setAmount (amount);
+        e.prepare (rate); // ends the ramp: the value is used from the first frame
+        for (auto* d : { &e.leftDelay, &e.rightDelay })
+        {
+            std::copy (line.begin(), line.end(), d->samples());
+            d->writeIndex = start;
+        }
+        Channels out (2, std::vector<float> (frames));
+        for (int pos = 0; pos < frames; pos += blockSize)
+        {
+            const int n = std::min (blockSize, frames - pos);
+            e.process (silence.data() + pos, silence.data() + pos, out[0].data() + pos, out[1].data() + pos, n);
+        }
+        return out;
+    };
+
+    reference::Widener ref;
+    ref.prepare (rate);
+    ref.tgt = ref.cur = static_cast<double> (amount);
+    for (int p = 0; p < 2; ++p)
+    {
+        ref.line[p] = line;
+        ref.pos[p] = start;
+    }
+    Channels refOut;
+    ref.block ({ silence }, refOut, frames, amount);
+
+    const auto scalar = run (SimdLevel::scalar, frames);
+    int channel = 0;
+    ASSERT_EQ (firstDifference (scalar, refOut, channel), -1) << "scalar vs reference, channel " << channel;
+    for (auto level : supportedLevels())
+        for (int blockSize : { frames, 7, 2 })
+        {
+            const int diff = firstDifference (run (level, blockSize), scalar, channel);
+            EXPECT_EQ (diff, -1) << brevane::getName (level) << ", blocks of " << blockSize << ": channel " << channel
+                                 << " first differs at frame " << diff;
+        }
 }
