@@ -1,7 +1,7 @@
 # Brevane: the commands the README names.
 #   make demo    install dependencies, build, render the built-in demo
 #   make test    install dependencies, build, run every test
-#   make bench   run the benchmarks
+#   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -31,7 +31,8 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD_DIR)/bench/brevane_bench
+	@bash scripts/setup.sh --bench
+	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
 
 clean:
 	rm -rf $(BUILD_DIR)

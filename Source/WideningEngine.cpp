@@ -38,6 +38,17 @@ bool cpuHas (SimdLevel level) noexcept
     return level == SimdLevel::scalar;
 #endif
 }
+// The first cores with AVX-512 lower their clock for a while after 512-bit multiplications,
+// which would slow the whole host for the sake of one plug-in; the generation that brought
+// VBMI2 (and every AMD core with AVX-512) does not. Older cores get the AVX2 kernel.
+bool clockSafeFor512BitMultiplies() noexcept
+{
+#if BREVANE_X86_KERNELS && (defined(__GNUC__) || defined(__clang__))
+    return __builtin_cpu_supports ("avx512vbmi2");
+#else
+    return false;
+#endif
+}
 } // namespace
 
 const char* getName (SimdLevel level) noexcept
@@ -84,7 +95,7 @@ bool isSupported (SimdLevel level) noexcept
 SimdLevel getBestSimdLevel() noexcept
 {
     for (auto level : { SimdLevel::avx512, SimdLevel::avx2, SimdLevel::avx, SimdLevel::sse2 })
-        if (isSupported (level))
+        if (isSupported (level) && (level != SimdLevel::avx512 || clockSafeFor512BitMultiplies()))
             return level;
     return SimdLevel::scalar;
 }

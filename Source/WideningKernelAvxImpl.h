@@ -18,7 +18,7 @@ namespace
 {
 struct Avx
 {
-    static constexpr bool hasQuads = false;
+    static constexpr bool hasWide = false;
 
     using V = __m256d;
 

@@ -192,12 +192,13 @@ struct Block
         state = n;
     }
 
-    // Where the traits have registers of eight doubles, two pairs at a time: the recurrence
-    // still runs pair by pair (frame n + 2 needs frame n), the interpolation and the output
-    // for all four frames at once, lanes [left n .. n+3, right n .. n+3].
+    // Where the traits have registers of eight doubles, several pairs at a time: the
+    // recurrence still runs pair by pair (frame n + 2 needs frame n), the interpolation and the
+    // output for all the frames at once, each path's frames side by side in its own register.
     template <class W>
-    BREVANE_KERNEL_INLINE void quads (Network<T>& state, int count, int base, int whole, const FrameParams& p)
+    BREVANE_KERNEL_INLINE void wide (Network<T>& state, int count, int base, int whole, const FrameParams& p)
     {
+        constexpr int frames = W::frames;
         Network<T> n = state;
         const Constants<T> kk = k;
         const Constants<W> kw = W::widen (k);
@@ -205,16 +206,16 @@ struct Block
         const int first = whole == 0 ? 1 : 0;
         for (int m = 0; m < count; ++m)
         {
-            T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, T::loadIn2 (inL + i, inR + i)));
-            T::storePair (lineL + pos + 2, lineR + pos + 2, allpassPair (n, kk, T::loadIn2 (inL + i + 2, inR + i + 2)));
+            for (int f = 0; f < frames; f += 2)
+                T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
             const double* tl = lineL + base;
             const double* tr = lineR + base;
-            const auto out = output<W> (kw, ip, W::loadIn4 (inL + i, inR + i), W::loadQuad (tl - first, tr - first),
-                                        W::loadQuad (tl - 1, tr - 1), W::loadQuad (tl - 2, tr - 2), W::loadQuad (tl - 3, tr - 3));
-            W::storeOut4 (outL + i, outR + i, out);
-            i += 4;
-            pos += 4;
-            base += 4;
+            const auto out = output<W> (kw, ip, W::loadIn (inL + i, inR + i), W::loadTaps (tl - first, tr - first),
+                                        W::loadTaps (tl - 1, tr - 1), W::loadTaps (tl - 2, tr - 2), W::loadTaps (tl - 3, tr - 3));
+            W::storeOut (outL + i, outR + i, out);
+            i += frames;
+            pos += frames;
+            base += frames;
         }
         state = n;
     }
@@ -255,11 +256,13 @@ struct Block
             }
             const int wanted = (end - i) / 2;
             int count = possible < wanted ? possible : wanted;
-            if constexpr (T::hasQuads)
+            if constexpr (T::hasWide)
             {
-                quads<typename T::Quad> (n, count / 2, base, p.whole, p);
-                base += 4 * (count / 2);
-                count -= 2 * (count / 2);
+                constexpr int pairsPerStep = T::Wide::frames / 2;
+                const int steps = count / pairsPerStep;
+                wide<typename T::Wide> (n, steps, base, p.whole, p);
+                base += 2 * pairsPerStep * steps;
+                count -= pairsPerStep * steps;
             }
             pairs (n, count, base, p.whole, ip);
         }

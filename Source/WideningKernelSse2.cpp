@@ -18,7 +18,7 @@ namespace
 {
 struct Sse2
 {
-    static constexpr bool hasQuads = false;
+    static constexpr bool hasWide = false;
 
     struct V
     {

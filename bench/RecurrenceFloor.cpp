@@ -9,7 +9,7 @@
 
 #include "RecurrenceFloor.h"
 
-#if defined(__AVX__)
+#if defined(__x86_64__) && defined(__AVX__)
     #include <immintrin.h>
 
 namespace bench

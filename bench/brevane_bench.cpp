@@ -196,8 +196,8 @@ int main (int argc, char** argv)
         else if (a == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
     }
-    const int rounds = quick ? 5 : 25;
-    const int framesPerRound = quick ? 24000 : 48000;
+    const int rounds = quick ? 5 : 60;
+    const int framesPerRound = quick ? 24000 : 96000;
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::ScopedNoDenormals noDenormals; // as every host's audio thread runs
@@ -243,6 +243,7 @@ int main (int argc, char** argv)
                                           e->process (l, r, ol, orr, n);
                                       } });
             }
+#if defined(__x86_64__)
         bench::RecurrenceState floorState;
         const bool haveFloor = __builtin_cpu_supports ("avx");
         if (haveFloor)
@@ -250,6 +251,9 @@ int main (int argc, char** argv)
                                   [&floorState] (const float* l, const float* r, float* ol, float* orr, int n) {
                                       bench::runRecurrenceOnly (l, r, ol, orr, n, floorState);
                                   } });
+#else
+        const bool haveFloor = false;
+#endif
 
         race (subjects, noise, maxBlock, framesPerRound, rounds);
 
@@ -359,15 +363,26 @@ int main (int argc, char** argv)
     }
 
     //==================================================================================================
-    // Per-block overhead: the processor at blocks of 1, 32 and 512 samples.
+    // Per-block overhead: blocks of 1, 32 and 512 samples, in process and as LV2.
     {
-        std::cout << "## Block sizes (processor)\n\n| block | ns per block | ns per frame |\n|---:|---:|---:|\n";
+        std::cout << "## Block sizes\n\n| block | processor, ns per block | processor, ns per frame | LV2, ns per block | LV2, ns per frame |\n"
+                     "|---:|---:|---:|---:|---:|\n";
         for (int block : { 1, 32, 512 })
         {
             HostedProcessor p;
-            std::vector<Subject> s { { "", [&p] (const float* l, const float* r, float* ol, float* orr, int n) { p.process (l, r, ol, orr, n); } } };
+            std::vector<Subject> s { { "processor", [&p] (const float* l, const float* r, float* ol, float* orr, int n) { p.process (l, r, ol, orr, n); } } };
+            Lv2Subject lv2 { bench::Lv2Instance::create (*world, brevaneUri, rate, maxBlock) };
+            if (lv2.instance != nullptr)
+            {
+                lv2.instance->setPatchProperty (amountUri, benchAmount);
+                s.push_back ({ "lv2", [&lv2] (const float* l, const float* r, float* ol, float* orr, int n) { lv2.process (l, r, ol, orr, n); } });
+            }
             race (s, noise, block, block == 1 ? framesPerRound / 8 : framesPerRound, rounds);
-            std::cout << "| " << block << " | " << fixed (s[0].best * block, 1) << " | " << fixed (s[0].best, 2) << " |\n";
+            std::cout << "| " << block << " | " << fixed (s[0].best * block, 1) << " | " << fixed (s[0].best, 2) << " | ";
+            if (s.size() > 1)
+                std::cout << fixed (s[1].best * block, 1) << " | " << fixed (s[1].best, 2) << " |\n";
+            else
+                std::cout << "- | - |\n";
         }
         std::cout << "\n";
     }
