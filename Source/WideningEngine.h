@@ -21,8 +21,8 @@ namespace brevane
 struct WideningEngine;
 
 // The instruction sets the engine has a kernel for. Every kernel produces exactly the bits of
-// WideningEngine::processScalar, the readable definition; the wider ones only do the same
-// arithmetic for both paths (and two frames) at once.
+// WideningEngine::processScalar, the readable definition; the vector ones only do the same
+// arithmetic for both paths and several frames at once.
 enum class SimdLevel
 {
     scalar,
@@ -40,7 +40,7 @@ using EngineKernel = void (*) (WideningEngine&, double* lineL, double* lineR, co
 
 const char* getName (SimdLevel level) noexcept;
 bool isSupported (SimdLevel level) noexcept; // built in and usable on this CPU
-SimdLevel getBestSimdLevel() noexcept;      // the widest supported level
+SimdLevel getBestSimdLevel() noexcept;      // the widest supported level (see the dispatch unit on AVX-512)
 EngineKernel getKernel (SimdLevel level) noexcept;
 
 // Smooths the parameter's value linearly over a fixed number of samples.

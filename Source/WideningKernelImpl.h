@@ -7,7 +7,8 @@
 // has internal linkage, so each unit keeps its own copy compiled for its instruction set.
 //
 // A vector holds four doubles, two frames of both paths: [left n, left n+1, right n, right n+1]
-// (the traits may split that into two registers). The all-pass recurrence y[n] = c (x[n] +
+// (the traits may split that into two registers; units with wider registers also run the
+// interpolation for more frames at once, see Block::wide). The all-pass recurrence y[n] = c (x[n] +
 // y[n-2]) - x[n-2] reaches back two frames, so frames n and n+1 are independent of each other
 // and the previous pair holds exactly the x[n-2] and y[n-2] each lane needs. Every lane does the
 // scalar definition's operations in the scalar definition's order: no contraction, no
@@ -98,12 +99,11 @@ BREVANE_KERNEL_INLINE typename T::V allpassOne (Network<T>& n, const Constants<T
 }
 
 // Lagrange interpolation through the four taps and the output, in the definition's order.
-// O is the vector type (a pair's, or a quad's where the traits have wider registers).
-template <class O, class K, class I>
-BREVANE_KERNEL_INLINE typename O::V output (const K& k, const I& ip, typename O::V x, typename O::V p0, typename O::V p1,
-                                            typename O::V p2, typename O::V p3)
+// T is the pair traits, or the wide ones where the unit has them.
+template <class T, class K, class I>
+BREVANE_KERNEL_INLINE typename T::V output (const K& k, const I& ip, typename T::V x, typename T::V p0, typename T::V p1,
+                                            typename T::V p2, typename T::V p3)
 {
-    using T = O;
     const auto t0 = T::mul (T::mul (T::mul (T::mul (p0, k.firstWeight), ip.fPlus1), ip.f), ip.fMinus1);
     const auto t1 = T::mul (T::mul (T::mul (T::mul (p1, k.minusHalf), ip.fPlus1), ip.f), ip.fMinus2);
     const auto t2 = T::mul (T::mul (T::mul (T::mul (p2, k.half), ip.fPlus1), ip.fMinus1), ip.fMinus2);

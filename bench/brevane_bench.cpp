@@ -150,11 +150,18 @@ struct Lv2Subject
 std::string cpuModel()
 {
     std::ifstream f ("/proc/cpuinfo");
-    std::string line;
-    while (std::getline (f, line))
+    std::string line, name = "unknown", family, model;
+    auto value = [&line] { return line.substr (line.find (':') + 2); };
+    while (std::getline (f, line) && line.rfind ("flags", 0) != 0)
+    {
         if (line.rfind ("model name", 0) == 0)
-            return line.substr (line.find (':') + 2);
-    return "unknown";
+            name = value();
+        else if (line.rfind ("cpu family", 0) == 0)
+            family = value();
+        else if (line.rfind ("model\t", 0) == 0)
+            model = value();
+    }
+    return family.empty() ? name : name + " (family " + family + ", model " + model + ")";
 }
 
 std::string cpuFlagsThatMatter()
@@ -169,7 +176,7 @@ std::string cpuFlagsThatMatter()
             for (std::string w; words >> w;)
                 have.push_back (w);
             std::string out;
-            for (const char* flag : { "sse2", "sse4_2", "avx", "avx2", "fma", "avx512f" })
+            for (const char* flag : { "sse2", "sse4_2", "avx", "avx2", "fma", "avx512f", "avx512_vbmi2" })
                 out += std::string (std::find (have.begin(), have.end(), flag) != have.end() ? "" : "no ") + flag + " ";
             return out;
         }
@@ -196,8 +203,8 @@ int main (int argc, char** argv)
         else if (a == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
     }
-    const int rounds = quick ? 5 : 60;
-    const int framesPerRound = quick ? 24000 : 96000;
+    const int rounds = quick ? 5 : 250;
+    const int framesPerRound = quick ? 24000 : 48000;
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::ScopedNoDenormals noDenormals; // as every host's audio thread runs
