@@ -1,7 +1,7 @@
 # Brevane: the commands the README names.
 #   make demo    install dependencies, build, render the built-in demo
 #   make test    install dependencies, build, run every test
-#   make bench   run the benchmarks
+#   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
 
@@ -37,7 +37,8 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD_DIR)/bench/brevane_bench
+	@bash scripts/setup.sh --bench
+	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
