@@ -12,3 +12,7 @@ set(BREVANE_AAX_IDENTIFIER    "com.tessarine.brevane")
 set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
+# Host categories: VST2 effect (1); VST3 sub-categories; AAX SoundField (0x200).
+set(BREVANE_VST2_CATEGORY     kPlugCategEffect)
+set(BREVANE_VST3_CATEGORIES   Fx Spatial)
+set(BREVANE_AAX_CATEGORY      ePlugInCategory_SoundField)
