@@ -2,13 +2,16 @@
 #   make demo    install dependencies, build, render the built-in demo
 #   make test    install dependencies, build, run every test
 #   make bench   run the benchmarks
+#   make asan    build the sanitizer checks in build-asan and run them (make test runs them too)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+ASAN_DIR ?= build-asan
+SANITIZE ?= address;undefined
 
-.PHONY: all setup configure build demo test bench clean
+.PHONY: all setup configure build demo test bench asan clean
 
 all: build
 
@@ -29,9 +32,18 @@ demo: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) asan
+
+# Every target built with the sanitizers, in a build folder of its own; runs the tests labelled
+# "sanitize" (the target brevane_sanitize_checks builds what they need).
+asan: setup
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) "-DBREVANE_SANITIZE=$(SANITIZE)" \
+		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_sanitize_checks
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L sanitize
 
 bench: build
 	$(BUILD_DIR)/bench/brevane_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)
