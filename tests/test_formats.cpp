@@ -9,6 +9,7 @@
 #include "support/ReferenceWidener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,83 @@ TEST (Lv2Plugin, ProcessesLikeTheEngine)
     auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
     expectProcessesLikeTheEngine (*loaded.instance, 2, 0.7f, 23u);
+}
+
+// The Standalone application plays the processor through the framework's AudioProcessorPlayer,
+// after disabling all but the main buses. No audio device exists here, so the player is driven
+// the way the application drives it, by a stand-in device: it enables the main buses with the
+// device's channels, and the audio comes out as the engine makes it.
+TEST (StandalonePlayer, EnablesTheBusesAndPlays)
+{
+    struct Device : juce::AudioIODevice
+    {
+        Device (int ins, int outs) : juce::AudioIODevice ("stand-in", "test"), numIns (ins), numOuts (outs) {}
+        juce::StringArray getOutputChannelNames() override { return {}; }
+        juce::StringArray getInputChannelNames() override { return {}; }
+        juce::Array<double> getAvailableSampleRates() override { return { rate }; }
+        juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
+        int getDefaultBufferSize() override { return blockSize; }
+        juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+        void close() override {}
+        bool isOpen() override { return true; }
+        void start (juce::AudioIODeviceCallback*) override {}
+        void stop() override {}
+        bool isPlaying() override { return true; }
+        juce::String getLastError() override { return {}; }
+        int getCurrentBufferSizeSamples() override { return blockSize; }
+        double getCurrentSampleRate() override { return rate; }
+        int getCurrentBitDepth() override { return 32; }
+        juce::BigInteger getActiveOutputChannels() const override { return channels (numOuts); }
+        juce::BigInteger getActiveInputChannels() const override { return channels (numIns); }
+        int getOutputLatencyInSamples() override { return 0; }
+        int getInputLatencyInSamples() override { return 0; }
+        static juce::BigInteger channels (int n)
+        {
+            juce::BigInteger b;
+            b.setRange (0, n, true);
+            return b;
+        }
+        int numIns, numOuts;
+    };
+
+    for (int inputs : { 1, 2 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->disableNonMainBuses();
+        processor->setRateAndBufferSizeDetails (44100, 512);
+        EXPECT_FALSE (processor->getBus (true, 0)->isEnabled());
+
+        juce::AudioProcessorPlayer player;
+        player.setProcessor (processor.get());
+        Device device (inputs, 2);
+        player.audioDeviceAboutToStart (&device);
+        EXPECT_EQ (processor->getTotalNumInputChannels(), inputs);
+        EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+
+        processor->getParameters()[0]->setValue (0.6f);
+        const auto in = noise (inputs, 4 * blockSize, 31u);
+        reference::Widener model;
+        model.prepare (rate);
+        for (int b = 0; b < 4; ++b)
+        {
+            Channels slice;
+            std::vector<const float*> inPointers;
+            for (const auto& ch : in)
+            {
+                slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
+                inPointers.push_back (slice.back().data());
+            }
+            Channels out (2, std::vector<float> (blockSize));
+            float* outPointers[2] = { out[0].data(), out[1].data() };
+            player.audioDeviceIOCallbackWithContext (inPointers.data(), inputs, outPointers, 2, blockSize, {});
+
+            Channels expected;
+            model.block (slice, expected, blockSize, 0.6f);
+            EXPECT_EQ (out, expected) << inputs << " inputs, block " << b;
+        }
+        player.audioDeviceStopped();
+        player.setProcessor (nullptr);
+    }
 }
