@@ -16,6 +16,19 @@ endif()
 
 # Settings of the format targets themselves, after juce_add_plugin has made them.
 function(brevane_configure_formats target)
+    # An LV2 plug-in has a fixed set of ports, which the framework takes from the first channel
+    # configuration: the LV2 build gets its own list (BrevaneIdentity.cmake).
+    get_target_property(format_targets ${target} JUCE_ACTIVE_PLUGIN_TARGETS)
+    foreach(format_target IN LISTS format_targets)
+        if(format_target STREQUAL "${target}_LV2")
+            set(configurations "${BREVANE_LV2_CHANNEL_CONFIGURATIONS}")
+        else()
+            set(configurations "${BREVANE_CHANNEL_CONFIGURATIONS}")
+        endif()
+        target_compile_definitions(${format_target} PRIVATE
+            "JucePlugin_PreferredChannelConfigurations=${configurations}")
+    endforeach()
+
     if(TARGET ${target}_VST)
         # The vendor version as the plain version code (0x10000), not the framework's decimal form.
         target_compile_definitions(${target}_VST PRIVATE JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
