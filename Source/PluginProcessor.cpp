@@ -6,6 +6,9 @@
 
 #include "PluginEditor.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 QuonParamFloat::Options amountOptions()
@@ -76,7 +79,31 @@ void BrevaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String BrevaneAudioProcessor::getProgramName (int) { return {}; }
 void BrevaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void BrevaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void BrevaneAudioProcessor::setStateInformation (const void*, int) {}
+// The state is the parameter's value alone: its float bits as one little-endian 32-bit integer.
+void BrevaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const float value = amountParam->get();
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+
+    // Writes from offset 0 and trims the block to what was written when the stream goes.
+    juce::MemoryOutputStream stream (destData, false);
+    stream.writeInt (static_cast<int> (bits));
+}
+
+void BrevaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A negative size or no data reads as empty; fewer than 4 bytes read as 0.
+    const auto size = data != nullptr && sizeInBytes > 0 ? static_cast<size_t> (sizeInBytes) : size_t { 0 };
+    juce::MemoryInputStream stream (data, size, false);
+    const auto bits = static_cast<std::uint32_t> (stream.readInt());
+
+    float value;
+    std::memcpy (&value, &bits, sizeof value);
+
+    // Keep what the engine could not use out of the parameter too, so hosts and the editor never
+    // show a value the plug-in does not run with: NaN becomes 0, the rest is pulled into 0..1.
+    amountParam->setAndNotifyOnce (static_cast<float> (brevane::WideningEngine::guardAmount (value)));
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new BrevaneAudioProcessor(); }

@@ -11,11 +11,37 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
 namespace brevane
 {
+
+struct WideningEngine;
+
+// The instruction sets the engine has a kernel for. Every kernel produces exactly the bits of
+// WideningEngine::processScalar, the readable definition; the vector ones only do the same
+// arithmetic for both paths and several frames at once.
+enum class SimdLevel
+{
+    scalar,
+    sse2,
+    avx,
+    avx2,
+    avx512,
+};
+
+// The delay lines' samples are passed in so that a kernel never needs to call inline code of
+// the engine (an inline function emitted by a unit built for a wider instruction set could be
+// the copy the linker keeps for everyone).
+using EngineKernel = void (*) (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR,
+                               float* outL, float* outR, int numSamples);
+
+const char* getName (SimdLevel level) noexcept;
+bool isSupported (SimdLevel level) noexcept; // built in and usable on this CPU
+SimdLevel getBestSimdLevel() noexcept;      // the widest supported level (see the dispatch unit on AVX-512)
+EngineKernel getKernel (SimdLevel level) noexcept;
 
 // Smooths the parameter's value linearly over a fixed number of samples.
 struct ValueRamp
@@ -127,6 +153,12 @@ public:
              + p3 * lastWeight * f * (f - 1.0) * (f - 2.0);
     }
 
+    void clear() noexcept { std::fill (buffer.get(), buffer.get() + size, 0.0); }
+
+    // The samples, for the kernels (which must not call into inline code of other units).
+    double* samples() noexcept { return buffer.get(); }
+    const double* samples() const noexcept { return buffer.get(); }
+
     int writeIndex = 0;
     double firstWeight = 1.0 / 6.0;
     double lastWeight = -1.0 / 6.0;
@@ -171,8 +203,28 @@ struct WideningEngine
             ramp.setTarget (v);
     }
 
-    // Processes numSamples frames. Inputs may alias outputs (in-place); inL may equal inR.
+    // Processes numSamples frames with the kernel chosen for this CPU. Inputs may alias
+    // outputs (in-place); inL may equal inR.
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+    {
+        // A single frame is cheaper in the scalar definition than the vector state's setup.
+        if (numSamples == 1)
+            processScalar (inL, inR, outL, outR, numSamples);
+        else
+            kernel (*this, leftDelay.samples(), rightDelay.samples(), inL, inR, outL, outR, numSamples);
+        recoverFromNonFiniteState();
+    }
+
+    void useSimdLevel (SimdLevel level) noexcept
+    {
+        simdLevel = isSupported (level) ? level : SimdLevel::scalar;
+        kernel = getKernel (simdLevel);
+    }
+
+    SimdLevel getSimdLevel() const noexcept { return simdLevel; }
+
+    // The definition of the engine, one sample at a time; the oracle for every other kernel.
+    void processScalar (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
@@ -196,6 +248,29 @@ struct WideningEngine
             outR[i] = static_cast<float> (xR - gain * wetR);
         }
     }
+
+    // A NaN or infinity that reaches the all-pass recurrence stays in it for ever (y[n] feeds
+    // y[n + 2]) and from there fills the delay lines, so the plug-in would never recover. Every
+    // value the lines receive has passed through the network's state, so checking that state
+    // once per block is enough: when it is not finite, start the network and the lines afresh.
+    void recoverFromNonFiniteState() noexcept
+    {
+        // v - v is 0 for a finite v and NaN otherwise; no sum, so no chain of dependent adds.
+        bool finite = true;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 1; k <= AllpassChain::numSections; ++k)
+                finite &= (chain.y1[ch][k] - chain.y1[ch][k] == 0.0) & (chain.y2[ch][k] - chain.y2[ch][k] == 0.0);
+        if (finite)
+            return;
+
+        chain = AllpassChain {};
+        leftDelay.clear();
+        rightDelay.clear();
+    }
+
+private:
+    SimdLevel simdLevel = getBestSimdLevel();
+    EngineKernel kernel = getKernel (simdLevel);
 };
 
 } // namespace brevane

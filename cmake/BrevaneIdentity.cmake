@@ -12,3 +12,10 @@ set(BREVANE_AAX_IDENTIFIER    "com.tessarine.brevane")
 set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
+# LV2 ports are fixed, taken from the first configuration: the LV2 build offers stereo to stereo,
+# which serves a mono source too (the same signal on both inputs widens exactly as mono does).
+set(BREVANE_LV2_CHANNEL_CONFIGURATIONS "{2, 2}")
+# Host categories: VST2 effect (1); VST3 sub-categories; AAX SoundField (0x200).
+set(BREVANE_VST2_CATEGORY     kPlugCategEffect)
+set(BREVANE_VST3_CATEGORIES   Fx Spatial)
+set(BREVANE_AAX_CATEGORY      ePlugInCategory_SoundField)

@@ -22,7 +22,7 @@ packages=(
   # LV2 checks and hosting
   lv2-dev lilv-utils liblilv-dev jalv jackd2
   # headless GUI checks
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools
   fonts-dosis fonttools ttfautohint librsvg2-bin sox
 )

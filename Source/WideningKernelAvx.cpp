@@ -1,0 +1,22 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The engine kernel compiled for AVX; built with -mavx, and only called where the CPU has it.
+
+#include "WideningKernels.h"
+
+#if BREVANE_X86_KERNELS
+
+    #include "WideningKernelAvxImpl.h"
+
+namespace brevane::kernels
+{
+void processAvx (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+                  int numSamples)
+{
+    processBlock<Avx> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+}
+} // namespace brevane::kernels
+
+#endif

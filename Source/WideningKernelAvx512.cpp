@@ -1,0 +1,75 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The engine kernel compiled for AVX-512 (foundation); built with -mavx512f, and only called
+// where the CPU has it. The recurrence runs in 256-bit registers as in the AVX kernel; the
+// interpolation and the output, which need four times as many multiplications, run for eight
+// frames at once, one 512-bit register per path.
+
+#include "WideningKernels.h"
+
+#if BREVANE_X86_KERNELS
+
+    #include "WideningKernelAvxImpl.h"
+
+namespace brevane::kernels
+{
+namespace
+{
+struct Avx512 : Avx
+{
+    static constexpr bool hasWide = true;
+
+    // Eight frames of each path: [left n .. n+7], [right n .. n+7].
+    struct Wide
+    {
+        static constexpr int frames = 8;
+
+        struct V
+        {
+            __m512d l, r;
+        };
+
+        static BREVANE_KERNEL_INLINE V add (V a, V b) { return { _mm512_add_pd (a.l, b.l), _mm512_add_pd (a.r, b.r) }; }
+        static BREVANE_KERNEL_INLINE V sub (V a, V b) { return { _mm512_sub_pd (a.l, b.l), _mm512_sub_pd (a.r, b.r) }; }
+        static BREVANE_KERNEL_INLINE V mul (V a, V b) { return { _mm512_mul_pd (a.l, b.l), _mm512_mul_pd (a.r, b.r) }; }
+        static BREVANE_KERNEL_INLINE V set1 (double a) { return { _mm512_set1_pd (a), _mm512_set1_pd (a) }; }
+        static BREVANE_KERNEL_INLINE V signedGain (double g) { return { _mm512_set1_pd (g), _mm512_set1_pd (-g) }; }
+
+        // From a pair vector [l, l', r, r'] that holds one value per path to both registers.
+        static BREVANE_KERNEL_INLINE V spread (__m256d v)
+        {
+            const __m512d wide = _mm512_castpd256_pd512 (v);
+            return { _mm512_permutexvar_pd (_mm512_set1_epi64 (0), wide), _mm512_permutexvar_pd (_mm512_set1_epi64 (2), wide) };
+        }
+
+        template <class K>
+        static BREVANE_KERNEL_INLINE Constants<Wide> widen (const K& k)
+        {
+            return { spread (k.c1),         spread (k.c2),  spread (k.c3),  spread (k.c4),   spread (k.firstWeight),
+                     spread (k.lastWeight), spread (k.one), spread (k.two), spread (k.half), spread (k.minusHalf) };
+        }
+
+        static BREVANE_KERNEL_INLINE V loadIn (const float* l, const float* r)
+        {
+            return { _mm512_cvtps_pd (_mm256_loadu_ps (l)), _mm512_cvtps_pd (_mm256_loadu_ps (r)) };
+        }
+        static BREVANE_KERNEL_INLINE void storeOut (float* l, float* r, V v)
+        {
+            _mm256_storeu_ps (l, _mm512_cvtpd_ps (v.l));
+            _mm256_storeu_ps (r, _mm512_cvtpd_ps (v.r));
+        }
+        static BREVANE_KERNEL_INLINE V loadTaps (const double* l, const double* r) { return { _mm512_loadu_pd (l), _mm512_loadu_pd (r) }; }
+    };
+};
+} // namespace
+
+void processAvx512 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+                    float* outR, int numSamples)
+{
+    processBlock<Avx512> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+}
+} // namespace brevane::kernels
+
+#endif

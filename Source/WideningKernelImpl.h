@@ -1,0 +1,418 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The vector form of WideningEngine::processScalar, shared by the per-instruction-set units.
+// Include it only from such a unit, after defining the unit's vector traits; everything here
+// has internal linkage, so each unit keeps its own copy compiled for its instruction set.
+//
+// A vector holds four doubles, two frames of both paths: [left n, left n+1, right n, right n+1]
+// (the traits may split that into two registers; units with wider registers also run the
+// interpolation for more frames at once, see Block::wide). The all-pass recurrence y[n] = c (x[n] +
+// y[n-2]) - x[n-2] reaches back two frames, so frames n and n+1 are independent of each other
+// and the previous pair holds exactly the x[n-2] and y[n-2] each lane needs. Every lane does the
+// scalar definition's operations in the scalar definition's order: no contraction, no
+// reassociation, so every lane produces the scalar bits. The only rewrite is the right output,
+// x + (-g) * wet, which IEEE arithmetic defines to equal x - g * wet exactly.
+//
+// The ramp's running sum stays sequential and scalar, exactly as the definition computes it.
+// Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
+// start of the line) run through the same arithmetic with one frame in the older lane.
+
+#pragma once
+
+#include "WideningEngine.h"
+
+#if defined(__GNUC__) || defined(__clang__)
+    #define BREVANE_KERNEL_INLINE inline __attribute__ ((always_inline))
+#else
+    #define BREVANE_KERNEL_INLINE inline
+#endif
+
+namespace brevane::kernels
+{
+namespace
+{
+
+constexpr int lineSize = DelayLine::size;
+
+// Network state: per section the last pair of values, lanes [older, newer] for each path.
+template <class T>
+struct Network
+{
+    typename T::V xin, y1, y2, y3, y4; // input of section 1, outputs of sections 1 to 4
+};
+
+template <class T>
+struct Constants
+{
+    using V = typename T::V;
+    V c1, c2, c3, c4;           // section coefficients
+    V firstWeight, lastWeight;  // the lines' outer tap weights, left in the left lanes
+    V one, two, half, minusHalf;
+};
+
+// Interpolation factors of each lane, and the gain with the right path's sign folded in.
+template <class T>
+struct Interp
+{
+    using V = typename T::V;
+    V f, fPlus1, fMinus1, fMinus2, signedGain;
+};
+
+template <class T>
+BREVANE_KERNEL_INLINE Interp<T> makeInterp (const Constants<T>& k, typename T::V f, typename T::V signedGain)
+{
+    return { f, T::add (f, k.one), T::sub (f, k.one), T::sub (f, k.two), signedGain };
+}
+
+// One pair of frames through the four sections.
+template <class T>
+BREVANE_KERNEL_INLINE typename T::V allpassPair (Network<T>& n, const Constants<T>& k, typename T::V x)
+{
+    const auto a1 = T::sub (T::mul (k.c1, T::add (x, n.y1)), n.xin);
+    const auto a2 = T::sub (T::mul (k.c2, T::add (a1, n.y2)), n.y1);
+    const auto a3 = T::sub (T::mul (k.c3, T::add (a2, n.y3)), n.y2);
+    const auto a4 = T::sub (T::mul (k.c4, T::add (a3, n.y4)), n.y3);
+    n.xin = x;
+    n.y1 = a1;
+    n.y2 = a2;
+    n.y3 = a3;
+    n.y4 = a4;
+    return a4;
+}
+
+// One frame, computed in the older lanes; the state then moves on by one frame.
+template <class T>
+BREVANE_KERNEL_INLINE typename T::V allpassOne (Network<T>& n, const Constants<T>& k, typename T::V x)
+{
+    const auto a1 = T::sub (T::mul (k.c1, T::add (x, n.y1)), n.xin);
+    const auto a2 = T::sub (T::mul (k.c2, T::add (a1, n.y2)), n.y1);
+    const auto a3 = T::sub (T::mul (k.c3, T::add (a2, n.y3)), n.y2);
+    const auto a4 = T::sub (T::mul (k.c4, T::add (a3, n.y4)), n.y3);
+    n.xin = T::shiftIn (n.xin, x);
+    n.y1 = T::shiftIn (n.y1, a1);
+    n.y2 = T::shiftIn (n.y2, a2);
+    n.y3 = T::shiftIn (n.y3, a3);
+    n.y4 = T::shiftIn (n.y4, a4);
+    return a4;
+}
+
+// Lagrange interpolation through the four taps and the output, in the definition's order.
+// T is the pair traits, or the wide ones where the unit has them.
+template <class T, class K, class I>
+BREVANE_KERNEL_INLINE typename T::V output (const K& k, const I& ip, typename T::V x, typename T::V p0, typename T::V p1,
+                                            typename T::V p2, typename T::V p3)
+{
+    const auto t0 = T::mul (T::mul (T::mul (T::mul (p0, k.firstWeight), ip.fPlus1), ip.f), ip.fMinus1);
+    const auto t1 = T::mul (T::mul (T::mul (T::mul (p1, k.minusHalf), ip.fPlus1), ip.f), ip.fMinus2);
+    const auto t2 = T::mul (T::mul (T::mul (T::mul (p2, k.half), ip.fPlus1), ip.fMinus1), ip.fMinus2);
+    const auto t3 = T::mul (T::mul (T::mul (T::mul (p3, k.lastWeight), ip.f), ip.fMinus1), ip.fMinus2);
+    const auto wet = T::add (T::add (T::add (t0, t1), t2), t3);
+    return T::add (x, T::mul (ip.signedGain, wet));
+}
+
+BREVANE_KERNEL_INLINE int wrapped (int index) noexcept { return index < 0 ? index + lineSize : index; }
+
+// What the ramp's value w means for one frame: the delay split into whole and fraction, and the gain.
+struct FrameParams
+{
+    int whole;
+    double f;
+    double gain;
+};
+
+BREVANE_KERNEL_INLINE FrameParams frameParams (double delayPerAmount, double w) noexcept
+{
+    const double delay = delayPerAmount * w;
+    const int whole = static_cast<int> (delay);
+    const double frac = delay - whole;
+    const double twice = 2.0 * w;
+    return { whole, 1.0 - frac, twice < 1.0 ? twice : 1.0 };
+}
+
+template <class T>
+struct Block
+{
+    using V = typename T::V;
+
+    double* const lineL;
+    double* const lineR;
+    const float* const inL;
+    const float* const inR;
+    float* const outL;
+    float* const outR;
+    Network<T> net;
+    Constants<T> k;
+    int pos; // where the next push writes
+    int i = 0;
+
+    // One frame in the older lanes, with any delay: each tap index is wrapped on its own.
+    BREVANE_KERNEL_INLINE void single (Network<T>& n, const FrameParams& p, const Interp<T>& ip)
+    {
+        const V x = T::loadIn1 (inL + i, inR + i);
+        const V y = allpassOne (n, k, x);
+        T::storeOlder (lineL + pos, lineR + pos, y);
+        pos = pos + 1 == lineSize ? 0 : pos + 1;
+
+        // The newest sample stands at pos - 1 (and, in the scalar line, once more at pos).
+        const int j = pos - p.whole;
+        const int i0 = wrapped (p.whole == 0 ? j - 1 : j), i1 = wrapped (j - 1), i2 = wrapped (j - 2), i3 = wrapped (j - 3);
+        const V out = output<T> (k, ip, x, T::loadDup (lineL + i0, lineR + i0), T::loadDup (lineL + i1, lineR + i1),
+                              T::loadDup (lineL + i2, lineR + i2), T::loadDup (lineL + i3, lineR + i3));
+        T::storeOut1 (outL + i, outR + i, out);
+        ++i;
+    }
+
+    // `count` pairs with one delay, whose taps for frames n and n+1 are neighbours in the line.
+    // `base` is the index of the first frame's p0 (wrapped into the line for the whole run).
+    // The hot loop: state, constants and factors are copied into locals so that they stay in
+    // registers (the recurrence must not wait on memory).
+    BREVANE_KERNEL_INLINE void pairs (Network<T>& state, int count, int base, int whole, const Interp<T>& factors)
+    {
+        Network<T> n = state;
+        const Constants<T> kk = k;
+        const Interp<T> ip = factors;
+        const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+        for (int m = 0; m < count; ++m)
+        {
+            const V x = T::loadIn2 (inL + i, inR + i);
+            T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
+            const double* tl = lineL + base;
+            const double* tr = lineR + base;
+            const V out = output<T> (kk, ip, x, T::loadPair (tl - first, tr - first), T::loadPair (tl - 1, tr - 1),
+                                  T::loadPair (tl - 2, tr - 2), T::loadPair (tl - 3, tr - 3));
+            T::storeOut2 (outL + i, outR + i, out);
+            i += 2;
+            pos += 2;
+            base += 2;
+        }
+        if (pos == lineSize)
+            pos = 0;
+        state = n;
+    }
+
+    // Where the traits have registers of eight doubles, several pairs at a time: the
+    // recurrence still runs pair by pair (frame n + 2 needs frame n), the interpolation and the
+    // output for all the frames at once, each path's frames side by side in its own register.
+    template <class W>
+    BREVANE_KERNEL_INLINE void wide (Network<T>& state, int count, int base, int whole, const FrameParams& p)
+    {
+        constexpr int frames = W::frames;
+        Network<T> n = state;
+        const Constants<T> kk = k;
+        const Constants<W> kw = W::widen (k);
+        const Interp<W> ip = makeInterp (kw, W::set1 (p.f), W::signedGain (p.gain));
+        const int first = whole == 0 ? 1 : 0;
+        for (int m = 0; m < count; ++m)
+        {
+            for (int f = 0; f < frames; f += 2)
+                T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
+            const double* tl = lineL + base;
+            const double* tr = lineR + base;
+            const auto out = output<W> (kw, ip, W::loadIn (inL + i, inR + i), W::loadTaps (tl - first, tr - first),
+                                        W::loadTaps (tl - 1, tr - 1), W::loadTaps (tl - 2, tr - 2), W::loadTaps (tl - 3, tr - 3));
+            W::storeOut (outL + i, outR + i, out);
+            i += frames;
+            pos += frames;
+            base += frames;
+        }
+        state = n;
+    }
+
+    // How many pairs from here can run through pairs() with this delay, and their base index;
+    // 0 when the next frame has to go alone.
+    BREVANE_KERNEL_INLINE int pairsPossible (int whole, int& base) const noexcept
+    {
+        if (pos > lineSize - 2)
+            return 0; // the pair's push would cross the end of the line
+        if (pos - 2 - whole >= 0)
+        {
+            base = pos + 1 - whole;
+            return (lineSize - 2 - pos) / 2 + 1;
+        }
+        if (pos + 2 - whole < 0)
+        {
+            base = pos + 1 - whole + lineSize;
+            return (whole - 3 - pos) / 2 + 1;
+        }
+        return 0; // the taps straddle the start of the line
+    }
+
+    // Frames up to `end` at the settled value.
+    void runSettled (int end, double delayPerAmount, double w)
+    {
+        const FrameParams p = frameParams (delayPerAmount, w);
+        const Interp<T> ip = makeInterp (k, T::set1 (p.f), T::signedGain (p.gain, p.gain));
+        Network<T> n = net;
+        while (end - i >= 2)
+        {
+            int base = 0;
+            const int possible = pairsPossible (p.whole, base);
+            if (possible == 0)
+            {
+                single (n, p, ip);
+                continue;
+            }
+            const int wanted = (end - i) / 2;
+            int count = possible < wanted ? possible : wanted;
+            if constexpr (T::hasWide)
+            {
+                constexpr int pairsPerStep = T::Wide::frames / 2;
+                const int steps = count / pairsPerStep;
+                wide<typename T::Wide> (n, steps, base, p.whole, p);
+                base += 2 * pairsPerStep * steps;
+                count -= pairsPerStep * steps;
+            }
+            pairs (n, count, base, p.whole, ip);
+        }
+        if (i < end)
+            single (n, p, ip);
+        net = n;
+    }
+
+    // Frames up to `end` while the ramp runs: w advances by the running sum, frame by frame.
+    void runRamp (int end, double delayPerAmount, double& current, double increment)
+    {
+        Network<T> n = net;
+        const Constants<T> kk = k;
+        const V delayFactor = T::set1 (delayPerAmount);
+        while (end - i >= 2)
+        {
+            if (pos == lineSize - 1)
+            {
+                current += increment;
+                const FrameParams p = frameParams (delayPerAmount, current);
+                single (n, p, makeInterp (kk, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
+                continue;
+            }
+            // The running sum stays sequential; what follows from w is computed for both
+            // frames at once, each lane as frameParams() does it.
+            const double wa = current + increment;
+            current = wa + increment;
+            const V w = T::set2 (wa, current);
+            const V delay = T::mul (delayFactor, w);
+            int wholeA = 0, wholeB = 0;
+            const V whole = T::truncate (delay, wholeA, wholeB);
+            const V twice = T::mul (kk.two, w);
+            const Interp<T> ip = makeInterp (kk, T::sub (kk.one, T::sub (delay, whole)), T::negateRight (T::min (twice, kk.one)));
+
+            const V x = T::loadIn2 (inL + i, inR + i);
+            T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
+
+            // Tap indices of each frame; the second frame's write position is one further on.
+            const int ja = pos + 1 - wholeA, jb = pos + 2 - wholeB;
+            V p0, p1, p2, p3;
+            if (wholeA == wholeB && (ja - 3 >= 0 || ja + 1 < 0))
+            {
+                const int base = wrapped (ja);
+                const int first = wholeA == 0 ? 1 : 0;
+                p0 = T::loadPair (lineL + base - first, lineR + base - first);
+                p1 = T::loadPair (lineL + base - 1, lineR + base - 1);
+                p2 = T::loadPair (lineL + base - 2, lineR + base - 2);
+                p3 = T::loadPair (lineL + base - 3, lineR + base - 3);
+            }
+            else
+            {
+                const int a0 = wrapped (wholeA == 0 ? ja - 1 : ja), b0 = wrapped (wholeB == 0 ? jb - 1 : jb);
+                const int a1 = wrapped (ja - 1), a2 = wrapped (ja - 2), a3 = wrapped (ja - 3);
+                const int b1 = wrapped (jb - 1), b2 = wrapped (jb - 2), b3 = wrapped (jb - 3);
+                p0 = T::loadLanes (lineL + a0, lineL + b0, lineR + a0, lineR + b0);
+                p1 = T::loadLanes (lineL + a1, lineL + b1, lineR + a1, lineR + b1);
+                p2 = T::loadLanes (lineL + a2, lineL + b2, lineR + a2, lineR + b2);
+                p3 = T::loadLanes (lineL + a3, lineL + b3, lineR + a3, lineR + b3);
+            }
+            T::storeOut2 (outL + i, outR + i, output<T> (kk, ip, x, p0, p1, p2, p3));
+            i += 2;
+            pos = pos + 2 == lineSize ? 0 : pos + 2;
+        }
+        if (i < end)
+        {
+            current += increment;
+            const FrameParams p = frameParams (delayPerAmount, current);
+            single (n, p, makeInterp (kk, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
+        }
+        net = n;
+    }
+};
+
+template <class T>
+void processBlock (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+                   float* outR, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    auto& c = e.chain;
+    const auto* coeff = AllpassChain::coefficients;
+    Block<T> b { lineL, lineR, inL, inR, outL, outR, {}, {}, e.leftDelay.writeIndex };
+
+    b.k.c1 = T::set1 (coeff[0]);
+    b.k.c2 = T::set1 (coeff[1]);
+    b.k.c3 = T::set1 (coeff[2]);
+    b.k.c4 = T::set1 (coeff[3]);
+    b.k.firstWeight = T::make (e.leftDelay.firstWeight, e.leftDelay.firstWeight, e.rightDelay.firstWeight,
+                               e.rightDelay.firstWeight);
+    b.k.lastWeight = T::make (e.leftDelay.lastWeight, e.leftDelay.lastWeight, e.rightDelay.lastWeight,
+                              e.rightDelay.lastWeight);
+    b.k.one = T::set1 (1.0);
+    b.k.two = T::set1 (2.0);
+    b.k.half = T::set1 (0.5);
+    b.k.minusHalf = T::set1 (-0.5);
+
+    // The input of section k + 1 is the output of section k, so section 1's inputs and the
+    // outputs of all four are the whole state.
+    const auto loadOutputs = [&c] (int s) { return T::make (c.y2[0][s], c.y1[0][s], c.y2[1][s], c.y1[1][s]); };
+    b.net.xin = T::make (c.x2[0][1], c.x1[0][1], c.x2[1][1], c.x1[1][1]);
+    b.net.y1 = loadOutputs (1);
+    b.net.y2 = loadOutputs (2);
+    b.net.y3 = loadOutputs (3);
+    b.net.y4 = loadOutputs (4);
+
+    const double delayPerAmount = e.sampleRate * 0.006;
+    auto& ramp = e.ramp;
+    if (ramp.samplesLeft > 0)
+    {
+        const int end = numSamples < ramp.samplesLeft ? numSamples : ramp.samplesLeft;
+        double current = ramp.current;
+        b.runRamp (end, delayPerAmount, current, ramp.increment);
+        ramp.current = current;
+        ramp.samplesLeft -= end;
+    }
+    if (b.i < numSamples)
+        b.runSettled (numSamples, delayPerAmount, ramp.target);
+
+    // The newest sample also stands at the write position, as a push leaves it.
+    lineL[b.pos] = lineL[b.pos == 0 ? lineSize - 1 : b.pos - 1];
+    lineR[b.pos] = lineR[b.pos == 0 ? lineSize - 1 : b.pos - 1];
+    e.leftDelay.writeIndex = b.pos;
+    e.rightDelay.writeIndex = b.pos;
+
+    double lanes[4];
+    T::store (lanes, b.net.xin);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        c.x2[ch][1] = lanes[2 * ch];
+        c.x1[ch][1] = lanes[2 * ch + 1];
+        c.stage[ch][0] = lanes[2 * ch + 1];
+    }
+    const typename T::V outputs[] = { b.net.y1, b.net.y2, b.net.y3, b.net.y4 };
+    for (int s = 1; s <= AllpassChain::numSections; ++s)
+    {
+        T::store (lanes, outputs[s - 1]);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            c.y2[ch][s] = lanes[2 * ch];
+            c.y1[ch][s] = lanes[2 * ch + 1];
+            c.stage[ch][s] = lanes[2 * ch + 1];
+            if (s < AllpassChain::numSections)
+            {
+                c.x2[ch][s + 1] = lanes[2 * ch];
+                c.x1[ch][s + 1] = lanes[2 * ch + 1];
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace brevane::kernels

@@ -1,0 +1,101 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The engine kernel for SSE2, the x86-64 baseline: each path's pair of frames in one register.
+
+#include "WideningKernels.h"
+
+#if BREVANE_X86_KERNELS
+
+    #include "WideningKernelImpl.h"
+
+    #include <emmintrin.h>
+
+namespace brevane::kernels
+{
+namespace
+{
+struct Sse2
+{
+    static constexpr bool hasWide = false;
+
+    struct V
+    {
+        __m128d l, r; // [left n, left n+1], [right n, right n+1]
+    };
+
+    static BREVANE_KERNEL_INLINE V add (V a, V b) { return { _mm_add_pd (a.l, b.l), _mm_add_pd (a.r, b.r) }; }
+    static BREVANE_KERNEL_INLINE V sub (V a, V b) { return { _mm_sub_pd (a.l, b.l), _mm_sub_pd (a.r, b.r) }; }
+    static BREVANE_KERNEL_INLINE V mul (V a, V b) { return { _mm_mul_pd (a.l, b.l), _mm_mul_pd (a.r, b.r) }; }
+
+    static BREVANE_KERNEL_INLINE V set1 (double a) { return { _mm_set1_pd (a), _mm_set1_pd (a) }; }
+    static BREVANE_KERNEL_INLINE V set2 (double a, double b) { return { _mm_setr_pd (a, b), _mm_setr_pd (a, b) }; }
+    static BREVANE_KERNEL_INLINE V make (double l0, double l1, double r0, double r1) { return { _mm_setr_pd (l0, l1), _mm_setr_pd (r0, r1) }; }
+    static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return { _mm_setr_pd (a, b), _mm_setr_pd (-a, -b) }; }
+    static BREVANE_KERNEL_INLINE void store (double* lanes, V v)
+    {
+        _mm_storeu_pd (lanes, v.l);
+        _mm_storeu_pd (lanes + 2, v.r);
+    }
+
+    static BREVANE_KERNEL_INLINE V min (V a, V b) { return { _mm_min_pd (a.l, b.l), _mm_min_pd (a.r, b.r) }; }
+    static BREVANE_KERNEL_INLINE V negateRight (V v) { return { v.l, _mm_xor_pd (v.r, _mm_set1_pd (-0.0)) }; }
+
+    // Truncates each lane towards zero, as a conversion to int does; also hands out the two
+    // frames' values as ints. Both paths hold the same values.
+    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
+    {
+        const __m128i whole = _mm_cvttpd_epi32 (v.l);
+        first = _mm_cvtsi128_si32 (whole);
+        second = _mm_cvtsi128_si32 (_mm_srli_si128 (whole, 4));
+        const __m128d d = _mm_cvtepi32_pd (whole);
+        return { d, d };
+    }
+
+    static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return { _mm_shuffle_pd (old.l, y.l, 1), _mm_shuffle_pd (old.r, y.r, 1) }; }
+
+    static BREVANE_KERNEL_INLINE __m128d twoFloats (const float* p)
+    {
+        return _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))));
+    }
+    static BREVANE_KERNEL_INLINE V loadIn2 (const float* l, const float* r) { return { twoFloats (l), twoFloats (r) }; }
+    static BREVANE_KERNEL_INLINE V loadIn1 (const float* l, const float* r) { return { _mm_cvtps_pd (_mm_load1_ps (l)), _mm_cvtps_pd (_mm_load1_ps (r)) }; }
+    static BREVANE_KERNEL_INLINE void storeOut2 (float* l, float* r, V v)
+    {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (l), _mm_castps_si128 (_mm_cvtpd_ps (v.l)));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (r), _mm_castps_si128 (_mm_cvtpd_ps (v.r)));
+    }
+    static BREVANE_KERNEL_INLINE void storeOut1 (float* l, float* r, V v)
+    {
+        _mm_store_ss (l, _mm_cvtpd_ps (v.l));
+        _mm_store_ss (r, _mm_cvtpd_ps (v.r));
+    }
+
+    static BREVANE_KERNEL_INLINE V loadPair (const double* l, const double* r) { return { _mm_loadu_pd (l), _mm_loadu_pd (r) }; }
+    static BREVANE_KERNEL_INLINE V loadDup (const double* l, const double* r) { return { _mm_load1_pd (l), _mm_load1_pd (r) }; }
+    static BREVANE_KERNEL_INLINE V loadLanes (const double* l0, const double* l1, const double* r0, const double* r1)
+    {
+        return { _mm_loadh_pd (_mm_load_sd (l0), l1), _mm_loadh_pd (_mm_load_sd (r0), r1) };
+    }
+    static BREVANE_KERNEL_INLINE void storePair (double* l, double* r, V v)
+    {
+        _mm_storeu_pd (l, v.l);
+        _mm_storeu_pd (r, v.r);
+    }
+    static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
+    {
+        _mm_store_sd (l, v.l);
+        _mm_store_sd (r, v.r);
+    }
+};
+} // namespace
+
+void processSse2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+                  int numSamples)
+{
+    processBlock<Sse2> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+}
+} // namespace brevane::kernels
+
+#endif

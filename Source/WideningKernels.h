@@ -1,0 +1,27 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The engine's vector kernels, one per instruction set, each defined in its own unit that is
+// compiled for that instruction set. Reach them through brevane::getKernel, which only hands
+// out what the CPU supports.
+
+#pragma once
+
+#include "WideningEngine.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    #define BREVANE_X86_KERNELS 1
+#else
+    #define BREVANE_X86_KERNELS 0
+#endif
+
+namespace brevane::kernels
+{
+#if BREVANE_X86_KERNELS
+void processSse2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+void processAvx (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+void processAvx2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+void processAvx512 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+#endif
+} // namespace brevane::kernels

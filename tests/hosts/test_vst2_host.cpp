@@ -1,0 +1,458 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A minimal VST2 host of our own: it loads the built plug-in binary with dlopen, creates effects
+// through VSTPluginMain and talks to them only through the effect structure, the way a host
+// does. It links no part of the plug-in, so it also runs under the sanitizers with the plug-in
+// built the same way.
+
+#include "support/ReferenceWidener.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+using testing::ElementsAre;
+
+namespace
+{
+constexpr int fourChars (const char (&c)[5])
+{
+    return (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
+}
+
+// What the plug-in tells its host, recorded; the plug-in may call from its own message thread.
+struct HostLog
+{
+    std::mutex lock;
+    std::vector<std::string> events;
+    intptr_t versionAnswer = 2400;
+
+    void add (std::string e)
+    {
+        std::lock_guard<std::mutex> g (lock);
+        events.push_back (std::move (e));
+    }
+    std::vector<std::string> take()
+    {
+        std::lock_guard<std::mutex> g (lock);
+        return std::exchange (events, {});
+    }
+};
+
+HostLog hostLog;
+
+VstIntPtr hostCallback (AEffect*, int opcode, int index, VstIntPtr, void*, float opt)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion:
+            return hostLog.versionAnswer;
+        case audioMasterAutomate:
+            hostLog.add ("automate " + std::to_string (index) + " " + std::to_string (opt));
+            return 0;
+        case audioMasterBeginEdit:
+            hostLog.add ("begin " + std::to_string (index));
+            return 0;
+        case audioMasterEndEdit:
+            hostLog.add ("end " + std::to_string (index));
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+using EntryPoint = AEffect* (*) (audioMasterCallback);
+
+// The plug-in stays loaded for the whole run, as a host keeps a library it has scanned.
+EntryPoint entryPoint()
+{
+    static EntryPoint entry = [] {
+        void* library = dlopen (BREVANE_VST2_BINARY, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            ADD_FAILURE() << dlerror();
+            return EntryPoint {};
+        }
+        return reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+    }();
+    return entry;
+}
+
+// One effect instance, opened and closed as a host does.
+class Vst2Effect
+{
+public:
+    Vst2Effect()
+    {
+        if (auto entry = entryPoint())
+            effect = entry (hostCallback);
+    }
+
+    ~Vst2Effect()
+    {
+        if (effect != nullptr)
+            call (effClose);
+    }
+
+    Vst2Effect (const Vst2Effect&) = delete;
+    Vst2Effect& operator= (const Vst2Effect&) = delete;
+
+    VstIntPtr call (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    void open() { call (effOpen); }
+
+    void start (float rate, int blockSize)
+    {
+        call (effSetSampleRate, 0, 0, nullptr, rate);
+        call (effSetBlockSize, 0, blockSize);
+        call (effMainsChanged, 0, 1);
+    }
+
+    std::string text (int opcode, int index = 0)
+    {
+        buffer.assign (256, '\x7f');
+        call (opcode, index, 0, buffer.data());
+        return buffer.data();
+    }
+
+    // Bytes of the buffer written beyond the string's terminator.
+    size_t bytesWrittenPastTerminator() const
+    {
+        const auto end = std::strlen (buffer.data()) + 1;
+        size_t n = 0;
+        for (size_t i = end; i < buffer.size(); ++i)
+            n += buffer[i] != '\x7f' ? 1u : 0u;
+        return n;
+    }
+
+    std::vector<std::uint8_t> chunk (int index)
+    {
+        void* data = nullptr;
+        const auto size = call (effGetChunk, index, 0, &data);
+        if (data == nullptr || size <= 0)
+            return {};
+        const auto* bytes = static_cast<const std::uint8_t*> (data);
+        return { bytes, bytes + size };
+    }
+
+    AEffect* effect = nullptr;
+
+private:
+    std::vector<char> buffer;
+};
+
+using Channels = std::vector<std::vector<float>>;
+
+Channels noise (int channels, int length, std::uint32_t seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-0.9f, 0.9f);
+    Channels c (static_cast<size_t> (channels), std::vector<float> (static_cast<size_t> (length)));
+    for (auto& ch : c)
+        for (auto& s : ch)
+            s = dist (rng);
+    return c;
+}
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Runs `blocks` blocks through processReplacing with the host's two input pointers (for a mono
+// input both point at the same channel) and checks every sample against the reference model.
+void expectProcessingLikeTheEngine (Vst2Effect& fx, const Channels& in, int blockSize, int blocks, float amount,
+                                    double rate)
+{
+    reference::Widener model;
+    model.prepare (rate);
+
+    std::vector<float> outL (static_cast<size_t> (blockSize)), outR (static_cast<size_t> (blockSize));
+    for (int b = 0; b < blocks; ++b)
+    {
+        Channels slice;
+        for (const auto& ch : in)
+            slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
+
+        std::vector<float> left = slice.front(), right = slice.back();
+        float* inputs[2] = { left.data(), right.data() };
+        float* outputs[2] = { outL.data(), outR.data() };
+        std::fill (outL.begin(), outL.end(), 12345.0f);
+        std::fill (outR.begin(), outR.end(), 12345.0f);
+        fx.effect->processReplacing (fx.effect, inputs, outputs, blockSize);
+
+        Channels expected;
+        model.block (slice, expected, blockSize, amount);
+        int mismatches = 0;
+        for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
+            mismatches += (sameBits (outL[i], expected[0][i]) && sameBits (outR[i], expected[1][i])) ? 0 : 1;
+        ASSERT_EQ (mismatches, 0) << "block " << b;
+    }
+}
+} // namespace
+
+TEST (Vst2Host, EffectStructure)
+{
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    const AEffect& e = *fx.effect;
+    EXPECT_EQ (e.magic, fourChars ("VstP"));
+    EXPECT_EQ (e.numPrograms, 1);
+    EXPECT_EQ (e.numParams, 1);
+    EXPECT_EQ (e.numInputs, 2);
+    EXPECT_EQ (e.numOutputs, 2);
+    EXPECT_EQ (e.initialDelay, 0);
+    EXPECT_EQ (e.uniqueID, fourChars ("TsBv"));
+    EXPECT_EQ (e.version, 0x10000);
+    EXPECT_EQ (e.flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ (e.flags, 0x31);
+    EXPECT_NE (e.processReplacing, nullptr);
+
+    // After opening, the editor flag says whether the processor has an editor: it does.
+    fx.open();
+    EXPECT_EQ (e.flags, 0x31);
+}
+
+TEST (Vst2Host, NoEffectWhenTheHostGivesNoVersion)
+{
+    hostLog.versionAnswer = 0;
+    Vst2Effect fx;
+    hostLog.versionAnswer = 2400;
+    EXPECT_EQ (fx.effect, nullptr);
+}
+
+TEST (Vst2Host, DispatcherAnswers)
+{
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+    fx.start (48000.0f, 512);
+
+    struct Case
+    {
+        const char* what;
+        int opcode;
+        int index;
+        VstIntPtr value;
+        VstIntPtr expected;
+    };
+    const Case cases[] = {
+        { "plug-in category", effGetPlugCategory, 0, 0, 1 },
+        { "VST version", effGetVstVersion, 0, 0, 2400 },
+        { "vendor version", effGetVendorVersion, 0, 0, 0x10000 },
+        { "tail size", effGetTailSize, 0, 0, 0 },
+        { "identify", effIdentify, 0, 0, fourChars ("NvEf") },
+        { "current MIDI program", effGetCurrentMidiProgram, 0, 0, -1 },
+        { "set bypass on", effSetBypass, 0, 1, 1 },
+        { "set bypass off", effSetBypass, 0, 0, 1 },
+        { "parameter automatable", effCanBeAutomated, 0, 0, 1 },
+        { "current program", effGetProgram, 0, 0, 0 },
+        { "effect name", effGetEffectName, 0, 0, 1 },
+        { "product string", effGetProductString, 0, 0, 1 },
+        { "vendor string", effGetVendorString, 0, 0, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        char scratch[256] = {};
+        EXPECT_EQ (fx.call (c.opcode, c.index, c.value, scratch), c.expected) << c.what;
+    }
+
+    struct CanDo
+    {
+        const char* text;
+        VstIntPtr expected;
+    };
+    const CanDo canDos[] = {
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "supportsViewDpiScaling", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "MPE", 0 },
+        // a plain view on macOS only; elsewhere there is nothing to ask for
+        { "hasCockosViewAsConfig",
+#if defined(__APPLE__)
+          static_cast<VstIntPtr> (static_cast<std::int32_t> (0xbeef0000))
+#else
+          0
+#endif
+        },
+        { "hasCockosExtensions", static_cast<VstIntPtr> (static_cast<std::int32_t> (0xbeef0000)) },
+        { "Bypass", 0 }, // exact comparison
+        { "bypass ", 0 },
+        { "", 0 },
+        { "sendVstTimeInfo", 0 },
+    };
+    for (const auto& c : canDos)
+    {
+        std::string text = c.text;
+        EXPECT_EQ (fx.call (effCanDo, 0, 0, text.data()), c.expected) << '"' << c.text << '"';
+    }
+}
+
+// Names go into the host's buffer with a terminator and nothing after it, within 64 bytes plus
+// the terminator; the program's name is empty.
+TEST (Vst2Host, Strings)
+{
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+
+    struct Case
+    {
+        const char* what;
+        int opcode;
+        const char* expected;
+        size_t limit; // bytes, terminator included
+    };
+    const Case cases[] = {
+        { "effect name", effGetEffectName, "Brevane", 65 },
+        { "product string", effGetProductString, "Brevane", 65 },
+        { "vendor string", effGetVendorString, "Tessarine", 65 },
+        { "program name", effGetProgramName, "", 25 },
+        { "parameter name", effGetParamName, "Amount", 33 },
+        { "parameter label", effGetParamLabel, "Amount", 25 },
+        { "parameter display", effGetParamDisplay, "0.00 %", 25 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (fx.text (c.opcode), c.expected) << c.what;
+        EXPECT_LE (std::strlen (c.expected) + 1, c.limit) << c.what;
+        EXPECT_EQ (fx.bytesWrittenPastTerminator(), 0u) << c.what;
+    }
+
+    char name[64] = "x";
+    EXPECT_EQ (fx.call (effGetProgramNameIndexed, 0, 0, name), 1);
+    EXPECT_STREQ (name, "");
+    EXPECT_EQ (fx.call (effGetProgramNameIndexed, 1, 0, name), 0);
+
+    fx.effect->setParameter (fx.effect, 0, 0.5f);
+    EXPECT_EQ (fx.text (effGetParamDisplay), "50.00 %");
+}
+
+// The bank chunk (index 0) and the program chunk (index 1) are both the 4-byte state; setting
+// one restores the value within one gesture that the host hears.
+TEST (Vst2Host, ChunkRoundTrip)
+{
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+
+    EXPECT_THAT (fx.chunk (0), ElementsAre (0x00, 0x00, 0x00, 0x00));
+    EXPECT_THAT (fx.chunk (1), ElementsAre (0x00, 0x00, 0x00, 0x00));
+
+    hostLog.take();
+    std::uint8_t one[] = { 0x00, 0x00, 0x80, 0x3F };
+    fx.call (effSetChunk, 0, sizeof one, one);
+    EXPECT_EQ (fx.effect->getParameter (fx.effect, 0), 1.0f);
+    EXPECT_THAT (hostLog.take(), ElementsAre ("begin 0", "automate 0 1.000000", "end 0"));
+
+    EXPECT_THAT (fx.chunk (0), ElementsAre (0x00, 0x00, 0x80, 0x3F));
+    EXPECT_THAT (fx.chunk (1), ElementsAre (0x00, 0x00, 0x80, 0x3F));
+
+    std::uint8_t quarter[] = { 0x00, 0x00, 0x80, 0x3E, 0xAA, 0xBB };
+    fx.call (effSetChunk, 1, sizeof quarter, quarter);
+    EXPECT_EQ (fx.effect->getParameter (fx.effect, 0), 0.25f);
+    EXPECT_THAT (fx.chunk (0), ElementsAre (0x00, 0x00, 0x80, 0x3E));
+
+    // the same value again: nothing to tell the host
+    hostLog.take();
+    fx.call (effSetChunk, 0, 4, quarter);
+    EXPECT_TRUE (hostLog.take().empty());
+}
+
+TEST (Vst2Host, ProcessesLikeTheEngine)
+{
+    constexpr int blockSize = 256, blocks = 12;
+    const auto in = noise (2, blockSize * blocks, 7u);
+
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+    fx.start (48000.0f, blockSize);
+    fx.effect->setParameter (fx.effect, 0, 0.7f);
+    expectProcessingLikeTheEngine (fx, in, blockSize, blocks, 0.7f, 48000.0);
+}
+
+// The host sets and reads back the speaker arrangements of both channel configurations and
+// processes a mono input. Run under AddressSanitizer too (make asan): the arrangements cross
+// between host and plug-in memory.
+TEST (Vst2Host, SpeakerArrangements)
+{
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+
+    auto arrangement = [] (int type, int channels) {
+        auto a = std::make_unique<VstSpeakerArrangement>();
+        std::memset (a.get(), 0, sizeof (VstSpeakerArrangement));
+        a->type = type;
+        a->numChannels = channels;
+        return a;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int inType, inChannels, outType, outChannels;
+        VstIntPtr accepted;
+    };
+    const Case cases[] = {
+        { "mono to stereo", kSpeakerArrMono, 1, kSpeakerArrStereo, 2, 1 },
+        { "stereo to stereo", kSpeakerArrStereo, 2, kSpeakerArrStereo, 2, 1 },
+        { "mono to mono", kSpeakerArrMono, 1, kSpeakerArrMono, 1, 0 },
+        { "stereo to mono", kSpeakerArrStereo, 2, kSpeakerArrMono, 1, 0 },
+        { "six to six", kSpeakerArrUserDefined, 6, kSpeakerArrUserDefined, 6, 0 },
+        { "mono to stereo again", kSpeakerArrMono, 1, kSpeakerArrStereo, 2, 1 },
+    };
+    int expectedIn = 2; // what the plug-in runs with until a set succeeds
+    for (const auto& c : cases)
+    {
+        auto in = arrangement (c.inType, c.inChannels);
+        auto out = arrangement (c.outType, c.outChannels);
+        EXPECT_EQ (fx.call (effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (in.get()), out.get()), c.accepted)
+            << c.what;
+        if (c.accepted == 1)
+            expectedIn = c.inChannels;
+
+        VstSpeakerArrangement* gotIn = nullptr;
+        VstSpeakerArrangement* gotOut = nullptr;
+        ASSERT_EQ (fx.call (effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (&gotIn), &gotOut), 1) << c.what;
+        ASSERT_NE (gotIn, nullptr);
+        ASSERT_NE (gotOut, nullptr);
+        EXPECT_EQ (gotIn->numChannels, expectedIn) << c.what;
+        EXPECT_EQ (gotIn->type, expectedIn == 1 ? kSpeakerArrMono : kSpeakerArrStereo) << c.what;
+        EXPECT_EQ (gotOut->numChannels, 2) << c.what;
+        EXPECT_EQ (gotOut->type, kSpeakerArrStereo) << c.what;
+        EXPECT_EQ (gotOut->speakers[0].type, kSpeakerL) << c.what;
+        EXPECT_EQ (gotOut->speakers[1].type, kSpeakerR) << c.what;
+    }
+
+    // Mono in: the one input channel feeds both paths.
+    constexpr int blockSize = 128, blocks = 4;
+    const auto mono = noise (1, blockSize * blocks, 11u);
+    fx.start (44100.0f, blockSize);
+    fx.effect->setParameter (fx.effect, 0, 0.4f);
+    expectProcessingLikeTheEngine (fx, mono, blockSize, blocks, 0.4f, 44100.0);
+}

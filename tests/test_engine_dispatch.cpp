@@ -1,0 +1,470 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Every kernel the machine can run must give the scalar definition's bits, and the reference
+// model's, on the same input; and a non-finite input must not poison the engine for ever.
+
+#include "support/Harness.h"
+#include "support/ReferenceWidener.h"
+
+#include "WideningEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace testing_support;
+using brevane::SimdLevel;
+using brevane::WideningEngine;
+
+namespace
+{
+std::vector<SimdLevel> supportedLevels()
+{
+    std::vector<SimdLevel> levels;
+    for (auto level : { SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx, SimdLevel::avx2, SimdLevel::avx512 })
+        if (brevane::isSupported (level))
+            levels.push_back (level);
+    return levels;
+}
+
+bool sameValue (float a, float b) { return sameBits (a, b) || (std::isnan (a) && std::isnan (b)); }
+
+// One run of blocks: the sizes cycle through `blocks`, `amounts` holds the parameter's value for
+// each block, and the engine is prepared again at `newRate` before block `rateChangeAt`.
+struct Scenario
+{
+    const char* name;
+    double rate;
+    int inputs;
+    std::vector<int> blocks;
+    bool flushDenormals;
+    int total = 31000; // wraps the 10000-sample line three times
+    int rateChangeAt = -1;
+    double newRate = 0.0;
+};
+
+// Noise with silent stretches (which drive the network's state into subnormals) and quiet ones.
+Channels scenarioInput (const Scenario& s)
+{
+    auto in = noise (s.inputs, s.total, static_cast<std::uint32_t> (s.rate) + static_cast<std::uint32_t> (s.blocks.size()));
+    for (auto& ch : in)
+        for (int i = 0; i < s.total; ++i)
+        {
+            const int phase = (i / 3000) % 4;
+            if (phase == 2)
+                ch[static_cast<size_t> (i)] = 0.0f;
+            else if (phase == 3)
+                ch[static_cast<size_t> (i)] *= 1.0e-30f;
+        }
+    return in;
+}
+
+// Amount per block: mostly held (the ramp settles), often changed (ramps that cross blocks and
+// end mid-block), with tiny values (delays of 0 to 3 samples) and values outside 0..1.
+std::vector<float> scenarioAmounts (const Scenario& s, size_t numBlocks)
+{
+    std::mt19937 rng (static_cast<std::uint32_t> (s.total + s.inputs));
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const float special[] = { 0.0f, 1.0f, 0.5f, 1.0e-4f, 0.0035f, 0.0069f, 0.0105f, -0.5f, 2.0f,
+                              std::numeric_limits<float>::quiet_NaN() };
+    std::vector<float> amounts;
+    float amount = 0.3f;
+    for (size_t b = 0; b < numBlocks; ++b)
+    {
+        const float r = unit (rng);
+        if (r < 0.08f)
+            amount = special[static_cast<size_t> (unit (rng) * 9.99f)];
+        else if (r < 0.2f)
+            amount = unit (rng);
+        amounts.push_back (amount);
+    }
+    return amounts;
+}
+
+std::vector<int> blockSizes (const Scenario& s)
+{
+    std::vector<int> sizes;
+    for (int pos = 0, b = 0; pos < s.total; ++b)
+    {
+        const int n = std::min (s.blocks[static_cast<size_t> (b) % s.blocks.size()], s.total - pos);
+        sizes.push_back (n);
+        pos += n;
+    }
+    return sizes;
+}
+
+struct EngineRun
+{
+    Channels out;
+    std::unique_ptr<WideningEngine> engine;
+};
+
+EngineRun runEngine (SimdLevel level, const Scenario& s, const Channels& in, const std::vector<int>& sizes,
+                     const std::vector<float>& amounts)
+{
+    EngineRun run { Channels (2, std::vector<float> (static_cast<size_t> (s.total))), std::make_unique<WideningEngine>() };
+    auto& e = *run.engine;
+    e.useSimdLevel (level);
+    EXPECT_EQ (e.getSimdLevel(), level);
+    e.prepare (s.rate);
+
+    std::unique_ptr<juce::ScopedNoDenormals> flush;
+    if (s.flushDenormals)
+        flush = std::make_unique<juce::ScopedNoDenormals>();
+
+    const float* inL = in.front().data();
+    const float* inR = in.back().data();
+    for (size_t b = 0, pos = 0; b < sizes.size(); pos += static_cast<size_t> (sizes[b]), ++b)
+    {
+        if (static_cast<int> (b) == s.rateChangeAt)
+            e.prepare (s.newRate);
+        e.setAmount (amounts[b]);
+        e.process (inL + pos, inR + pos, run.out[0].data() + pos, run.out[1].data() + pos, sizes[b]);
+    }
+    return run;
+}
+
+Channels runReference (const Scenario& s, const Channels& in, const std::vector<int>& sizes, const std::vector<float>& amounts)
+{
+    std::unique_ptr<juce::ScopedNoDenormals> flush;
+    if (s.flushDenormals)
+        flush = std::make_unique<juce::ScopedNoDenormals>();
+
+    reference::Widener ref;
+    ref.prepare (s.rate);
+    Channels out (2);
+    for (size_t b = 0, pos = 0; b < sizes.size(); pos += static_cast<size_t> (sizes[b]), ++b)
+    {
+        if (static_cast<int> (b) == s.rateChangeAt)
+            ref.prepare (s.newRate);
+        Channels blockIn, blockOut;
+        for (const auto& ch : in)
+            blockIn.emplace_back (ch.begin() + static_cast<std::ptrdiff_t> (pos),
+                                  ch.begin() + static_cast<std::ptrdiff_t> (pos) + sizes[b]);
+        ref.block (blockIn, blockOut, sizes[b], amounts[b]);
+        for (size_t ch = 0; ch < 2; ++ch)
+            out[ch].insert (out[ch].end(), blockOut[ch].begin(), blockOut[ch].end());
+    }
+    return out;
+}
+
+// Index of the first sample where two outputs differ, or -1.
+int firstDifference (const Channels& a, const Channels& b, int& channel)
+{
+    for (size_t i = 0; i < a[0].size(); ++i)
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (! sameBits (a[ch][i], b[ch][i]))
+            {
+                channel = static_cast<int> (ch);
+                return static_cast<int> (i);
+            }
+    return -1;
+}
+
+class EngineDispatch : public ::testing::TestWithParam<Scenario>
+{
+};
+} // namespace
+
+TEST_P (EngineDispatch, EveryKernelGivesTheScalarAndReferenceBits)
+{
+    const auto& s = GetParam();
+    const auto in = scenarioInput (s);
+    const auto sizes = blockSizes (s);
+    const auto amounts = scenarioAmounts (s, sizes.size());
+
+    const auto scalar = runEngine (SimdLevel::scalar, s, in, sizes, amounts);
+    const auto ref = runReference (s, in, sizes, amounts);
+    int channel = 0;
+    const int refDiff = firstDifference (scalar.out, ref, channel);
+    ASSERT_EQ (refDiff, -1) << "scalar vs reference, channel " << channel;
+
+    for (auto level : supportedLevels())
+    {
+        const auto run = runEngine (level, s, in, sizes, amounts);
+        const int diff = firstDifference (run.out, scalar.out, channel);
+        EXPECT_EQ (diff, -1) << brevane::getName (level) << ": channel " << channel << " first differs at sample " << diff;
+
+        // The state left behind is the scalar definition's too, so kernels can take over from
+        // each other at any block.
+        const auto& a = *run.engine;
+        const auto& b = *scalar.engine;
+        EXPECT_EQ (std::memcmp (&a.chain, &b.chain, sizeof a.chain), 0) << brevane::getName (level);
+        EXPECT_EQ (std::memcmp (&a.ramp, &b.ramp, sizeof a.ramp), 0) << brevane::getName (level);
+        EXPECT_EQ (a.leftDelay.writeIndex, b.leftDelay.writeIndex) << brevane::getName (level);
+        EXPECT_EQ (a.rightDelay.writeIndex, b.rightDelay.writeIndex) << brevane::getName (level);
+        EXPECT_EQ (std::memcmp (a.leftDelay.samples(), b.leftDelay.samples(), sizeof (double) * brevane::DelayLine::size), 0)
+            << brevane::getName (level);
+        EXPECT_EQ (std::memcmp (a.rightDelay.samples(), b.rightDelay.samples(), sizeof (double) * brevane::DelayLine::size), 0)
+            << brevane::getName (level);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Kernels, EngineDispatch,
+    ::testing::Values (Scenario { "stereo_48k_odd_blocks", 48000.0, 2, { 1, 3, 7, 2, 127, 509, 64, 4097 }, false },
+                       Scenario { "mono_44k_odd_blocks", 44100.0, 1, { 509, 1, 33, 2, 255 }, false },
+                       Scenario { "stereo_96k_flushed", 96000.0, 2, { 5, 1021, 2, 1 }, true },
+                       Scenario { "stereo_192k_large_blocks", 192000.0, 2, { 8191, 3 }, true },
+                       Scenario { "stereo_rate_change", 44100.0, 2, { 97, 2, 1 }, false, 31000, 120, 22050.0 },
+                       Scenario { "stereo_tiny_blocks", 48000.0, 2, { 1, 2, 3 }, true, 12000 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)
+{
+    EXPECT_TRUE (brevane::isSupported (SimdLevel::scalar));
+    EXPECT_TRUE (brevane::isSupported (brevane::getBestSimdLevel()));
+    WideningEngine e;
+    EXPECT_EQ (e.getSimdLevel(), brevane::getBestSimdLevel());
+    std::cout << "[          ] kernels on this machine:";
+    for (auto level : supportedLevels())
+        std::cout << ' ' << brevane::getName (level);
+    std::cout << "; default " << brevane::getName (brevane::getBestSimdLevel()) << '\n';
+}
+
+// A NaN or an infinity in the input poisons the all-pass state; the engine must start afresh
+// so that the blocks after it are finite again, in every kernel alike.
+TEST (EngineRecovery, NonFiniteInputLeavesLaterBlocksFinite)
+{
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    const int blockSize = 256, badBlock = 5, numBlocks = 60; // 60 blocks: more than a line's length after it
+    const auto in = noise (2, blockSize * numBlocks, 23u);
+
+    for (int where : { 0, 100, blockSize - 1 })
+        for (int channel : { 0, 1 })
+            for (float value : bad)
+            {
+                Channels poisoned = in;
+                poisoned[static_cast<size_t> (channel)][static_cast<size_t> (badBlock * blockSize + where)] = value;
+                const std::string what = std::to_string (value) + " at " + std::to_string (where) + " in channel "
+                                         + std::to_string (channel);
+
+                Channels first;
+                for (auto level : supportedLevels())
+                {
+                    WideningEngine e;
+                    e.useSimdLevel (level);
+                    e.prepare (48000.0);
+                    WideningEngine fresh; // takes over after the bad block, with the same ramp
+                    fresh.useSimdLevel (level);
+                    fresh.prepare (48000.0);
+
+                    Channels out (2, std::vector<float> (poisoned[0].size())), freshOut = out;
+                    for (int b = 0; b < numBlocks; ++b)
+                    {
+                        const auto pos = static_cast<size_t> (b * blockSize);
+                        e.setAmount (b < 20 ? 0.7f : 0.2f); // a ramp runs through the bad block and another after it
+                        e.process (poisoned[0].data() + pos, poisoned[1].data() + pos, out[0].data() + pos,
+                                   out[1].data() + pos, blockSize);
+                        if (b == badBlock)
+                            fresh.ramp = e.ramp;
+                        if (b > badBlock)
+                        {
+                            fresh.setAmount (b < 20 ? 0.7f : 0.2f);
+                            fresh.process (poisoned[0].data() + pos, poisoned[1].data() + pos, freshOut[0].data() + pos,
+                                           freshOut[1].data() + pos, blockSize);
+                        }
+                    }
+
+                    const auto name = std::string (brevane::getName (level)) + ", " + what;
+                    EXPECT_TRUE (std::isnan (out[static_cast<size_t> (channel)][static_cast<size_t> (badBlock * blockSize + where)])
+                                 || std::isinf (out[static_cast<size_t> (channel)][static_cast<size_t> (badBlock * blockSize + where)]))
+                        << name;
+                    for (size_t ch = 0; ch < 2; ++ch)
+                        for (size_t i = static_cast<size_t> ((badBlock + 1) * blockSize); i < out[ch].size(); ++i)
+                        {
+                            ASSERT_TRUE (std::isfinite (out[ch][i])) << name << ": channel " << ch << " sample " << i;
+                            ASSERT_TRUE (sameBits (out[ch][i], freshOut[ch][i])) << name << ": channel " << ch << " sample " << i;
+                        }
+                    if (first.empty())
+                        first = out;
+                    else
+                        for (size_t ch = 0; ch < 2; ++ch)
+                            for (size_t i = 0; i < out[ch].size(); ++i)
+                                ASSERT_TRUE (sameValue (out[ch][i], first[ch][i])) << name << ": kernels differ at " << i;
+                }
+            }
+}
+
+// The same through the plug-in's processor, with a whole block of NaN on a mono input.
+TEST (EngineRecovery, ProcessorRecoversFromANaNBlock)
+{
+    ProcessorHarness harness (1, 44100.0);
+    harness.setAmount (1.0f);
+    const auto in = noise (1, 4096, 31u);
+    harness.run (in, 0, 512);
+    const Channels nan (1, std::vector<float> (512, std::numeric_limits<float>::quiet_NaN()));
+    harness.run (nan, 0, 512);
+    for (int pos = 512; pos < 4096; pos += 512)
+    {
+        const auto out = harness.run (in, pos, 512);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (float v : out[ch])
+                ASSERT_TRUE (std::isfinite (v)) << "block at " << pos;
+    }
+}
+
+namespace
+{
+// The interpolation as the definition orders it, tap by tap: p x weight x three factors.
+struct TapChains
+{
+    double f, firstWeight, lastWeight;
+    double tap (int t, double p) const
+    {
+        switch (t)
+        {
+            case 0: return p * firstWeight * (f + 1.0) * f * (f - 1.0);
+            case 1: return p * (-0.5) * (f + 1.0) * f * (f - 2.0);
+            case 2: return p * 0.5 * (f + 1.0) * (f - 1.0) * (f - 2.0);
+            default: return p * lastWeight * f * (f - 1.0) * (f - 2.0);
+        }
+    }
+    // The same factors multiplied in another order: what a reordering kernel would compute.
+    double reordered (int t, double p) const
+    {
+        switch (t)
+        {
+            case 0: return p * (firstWeight * (f + 1.0) * f * (f - 1.0));
+            case 1: return p * ((f + 1.0) * f * (f - 2.0)) * (-0.5);
+            case 2: return p * (0.5 * (f + 1.0)) * ((f - 1.0) * (f - 2.0));
+            default: return p * (lastWeight * f) * ((f - 1.0) * (f - 2.0));
+        }
+    }
+};
+
+// A value p whose tap product is exactly the midpoint between two neighbouring floats, the
+// lower of which has the given last mantissa bit; 0 if none is found near the first guess.
+double spikeOnMidpoint (const TapChains& c, int t, int lowerBit, std::mt19937& rng, double& midpoint)
+{
+    std::uniform_real_distribution<float> unit (0.2f, 0.8f);
+    for (int attempt = 0; attempt < 2000; ++attempt)
+    {
+        float lo = unit (rng);
+        std::uint32_t bits;
+        std::memcpy (&bits, &lo, 4);
+        if (static_cast<int> (bits & 1u) != lowerBit)
+            continue;
+        const double m = (static_cast<double> (lo) + static_cast<double> (std::nextafter (lo, 2.0f))) * 0.5;
+        double up = m / c.tap (t, 1.0), down = up;
+        for (int step = 0; step < 64; ++step)
+        {
+            for (double p : { up, down })
+                if (c.tap (t, p) == m)
+                {
+                    midpoint = m;
+                    return p;
+                }
+            up = std::nextafter (up, 1.0e300);
+            down = std::nextafter (down, -1.0e300);
+        }
+    }
+    return 0.0;
+}
+} // namespace
+
+// Noise hides most mistakes in the interpolation's order: a product or sum off by one double
+// ulp seldom changes the float it is rounded to. Here the delay lines are loaded so that the
+// interpolation lands exactly on float rounding midpoints, where it does; every kernel must
+// still give the definition's bits (and the reference's).
+TEST (EngineDispatch, InterpolationKeepsTheDefinitionsOrderAtRoundingMidpoints)
+{
+    const double rate = 192000.0;
+    const float amount = 0.6f; // gain 1, delay 691.2 samples: room for many windows
+    const int start = 3000, frames = 720;
+
+    WideningEngine probe;
+    const double delay = rate * 0.006 * static_cast<double> (amount);
+    const int whole = static_cast<int> (delay);
+    const TapChains chains { 1.0 - (delay - whole), probe.leftDelay.firstWeight, probe.leftDelay.lastWeight };
+
+    // Windows of four taps, side by side; frame n reads p0 at start + n + 1 - whole, and only
+    // frames below `whole` read what is loaded here (later ones read the network's output).
+    std::vector<double> line (brevane::DelayLine::size, 0.0);
+    std::mt19937 rng (77u);
+    int frame = 8, productSensitive = 0;
+    auto window = [&] (const double (&p)[4]) {
+        const int j = start + frame + 1 - whole;
+        for (int t = 0; t < 4; ++t)
+            line[static_cast<size_t> (j - t)] = p[t];
+        frame += 4;
+        ASSERT_LT (frame, whole);
+    };
+    for (int t = 0; t < 4; ++t)
+        for (int w = 0; w < 36; ++w)
+        {
+            const int lowerBit = w % 2;
+            double m = 0.0;
+            const double a = spikeOnMidpoint (chains, t, lowerBit, rng, m);
+            ASSERT_NE (a, 0.0) << "no exact spike for tap " << t;
+            double p[4] = {};
+            p[t] = a;
+            window (p);
+            productSensitive += static_cast<float> (chains.reordered (t, a)) != static_cast<float> (m);
+        }
+    // Sums: t0 on a midpoint plus two terms of about 3/4 of half an ulp each. In the
+    // definition's order both vanish; added to each other first they would not.
+    for (int w = 0; w < 16; ++w)
+    {
+        const int lowerBit = w % 2;
+        double m = 0.0;
+        const double a = spikeOnMidpoint (chains, 0, lowerBit, rng, m);
+        ASSERT_NE (a, 0.0);
+        const double towardsOdd = lowerBit == 0 ? 1.0 : -1.0; // away from the even float
+        const double small = towardsOdd * 0.375 * (std::nextafter (m, 2.0) - m);
+        const double p[4] = { a, small / chains.tap (1, 1.0), small / chains.tap (2, 1.0), 0.0 };
+        window (p);
+        const double definition = ((chains.tap (0, p[0]) + chains.tap (1, p[1])) + chains.tap (2, p[2])) + chains.tap (3, p[3]);
+        const double regrouped = chains.tap (0, p[0]) + (chains.tap (1, p[1]) + chains.tap (2, p[2]));
+        ASSERT_EQ (definition, m);
+        EXPECT_NE (static_cast<float> (regrouped), static_cast<float> (definition));
+    }
+    // the construction has teeth: multiplied in another order, some products round elsewhere
+    EXPECT_GT (productSensitive, 0);
+
+    const std::vector<float> silence (frames, 0.0f);
+    auto run = [&] (SimdLevel level, int blockSize) {
+        WideningEngine e;
+        e.useSimdLevel (level);
+        e.setAmount (amount);
+        e.prepare (rate); // ends the ramp: the value is used from the first frame
+        for (auto* d : { &e.leftDelay, &e.rightDelay })
+        {
+            std::copy (line.begin(), line.end(), d->samples());
+            d->writeIndex = start;
+        }
+        Channels out (2, std::vector<float> (frames));
+        for (int pos = 0; pos < frames; pos += blockSize)
+        {
+            const int n = std::min (blockSize, frames - pos);
+            e.process (silence.data() + pos, silence.data() + pos, out[0].data() + pos, out[1].data() + pos, n);
+        }
+        return out;
+    };
+
+    reference::Widener ref;
+    ref.prepare (rate);
+    ref.tgt = ref.cur = static_cast<double> (amount);
+    for (int p = 0; p < 2; ++p)
+    {
+        ref.line[p] = line;
+        ref.pos[p] = start;
+    }
+    Channels refOut;
+    ref.block ({ silence }, refOut, frames, amount);
+
+    const auto scalar = run (SimdLevel::scalar, frames);
+    int channel = 0;
+    ASSERT_EQ (firstDifference (scalar, refOut, channel), -1) << "scalar vs reference, channel " << channel;
+    for (auto level : supportedLevels())
+        for (int blockSize : { frames, 7, 2 })
+        {
+            const int diff = firstDifference (run (level, blockSize), scalar, channel);
+            EXPECT_EQ (diff, -1) << brevane::getName (level) << ", blocks of " << blockSize << ": channel " << channel
+                                 << " first differs at frame " << diff;
+        }
+}

@@ -1,0 +1,339 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The built VST3 and LV2 plug-ins, loaded through the framework's own hosting classes the way a
+// host loads them: from the files on disk, never through our classes.
+
+#include "support/Harness.h"
+#include "support/ReferenceWidener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <gtest/gtest.h>
+
+using testing_support::Channels;
+using testing_support::noise;
+using testing_support::sameBits;
+using Set = juce::AudioChannelSet;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+struct Loaded
+{
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+Loaded load (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    Loaded loaded;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, identifier);
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "found " << found.size() << " plug-ins in " << identifier;
+        return loaded;
+    }
+    loaded.description = *found[0];
+
+    juce::String error;
+    loaded.instance = format.createInstanceFromDescription (loaded.description, rate, blockSize, error);
+    EXPECT_NE (loaded.instance, nullptr) << error;
+    return loaded;
+}
+
+Loaded loadVst3()
+{
+    static juce::VST3PluginFormat format;
+    return load (format, juce::File (BREVANE_VST3_BUNDLE).getFullPathName());
+}
+
+juce::String lv2Uri()
+{
+    return JucePlugin_LV2URI;
+}
+
+Loaded loadLv2()
+{
+    static juce::LV2PluginFormat format;
+    static const auto uris = format.searchPathsForPlugins (
+        juce::FileSearchPath (juce::File (BREVANE_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
+    EXPECT_TRUE (uris.contains (lv2Uri())) << uris.joinIntoString (", ");
+    return load (format, lv2Uri());
+}
+
+// The plug-in's own parameters, as a host lists them; hosts may add a bypass of their own.
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    for (auto* p : instance.getParameters())
+        if (p != instance.getBypassParameter())
+            result.add (p);
+    return result;
+}
+
+juce::AudioProcessorParameter* amount (juce::AudioPluginInstance& instance)
+{
+    auto params = ownParameters (instance);
+    return params.size() == 1 ? params[0] : nullptr;
+}
+
+juce::AudioProcessor::BusesLayout stereoLayout (int inputs = 2)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (inputs == 1 ? Set::mono() : Set::stereo());
+    layout.outputBuses.add (Set::stereo());
+    return layout;
+}
+
+// Plays `blocks` blocks of noise through the instance with the given main input layout and
+// compares every output sample with the reference model of the engine.
+void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inputs, float value, std::uint32_t seed)
+{
+    ASSERT_TRUE (instance.setBusesLayout (stereoLayout (inputs)));
+    instance.prepareToPlay (rate, blockSize);
+
+    auto* param = amount (instance);
+    ASSERT_NE (param, nullptr);
+    param->setValue (value);
+
+    constexpr int blocks = 8;
+    const auto in = noise (inputs, blocks * blockSize, seed);
+    reference::Widener model;
+    model.prepare (rate);
+
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        Channels slice;
+        for (int ch = 0; ch < inputs; ++ch)
+        {
+            const auto* source = in[static_cast<size_t> (ch)].data() + b * blockSize;
+            buffer.copyFrom (ch, 0, source, blockSize);
+            slice.emplace_back (source, source + blockSize);
+        }
+        if (inputs == 1)
+            buffer.clear (1, 0, blockSize);
+
+        instance.processBlock (buffer, midi);
+
+        Channels expected;
+        model.block (slice, expected, blockSize, value);
+        int mismatches = 0;
+        for (int i = 0; i < blockSize; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                mismatches += sameBits (buffer.getSample (ch, i), expected[static_cast<size_t> (ch)][static_cast<size_t> (i)]) ? 0 : 1;
+        ASSERT_EQ (mismatches, 0) << "block " << b;
+    }
+    instance.releaseResources();
+}
+
+// One block of silence. An LV2 plug-in hears of parameter changes and tells of its own only
+// while it runs, so hosts play before they save and after they restore.
+void playOneBlock (juce::AudioPluginInstance& instance)
+{
+    ASSERT_TRUE (instance.setBusesLayout (stereoLayout()));
+    instance.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+    instance.releaseResources();
+}
+
+// A host saves the instance's state and restores it into a new one.
+void expectStateRoundTrip (Loaded (*loader)())
+{
+    juce::MemoryBlock state;
+    {
+        auto source = loader();
+        ASSERT_NE (source.instance, nullptr);
+        amount (*source.instance)->setValue (0.25f);
+        playOneBlock (*source.instance);
+        source.instance->getStateInformation (state);
+    }
+    auto target = loader();
+    ASSERT_NE (target.instance, nullptr);
+    EXPECT_EQ (amount (*target.instance)->getValue(), 0.0f);
+    target.instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    playOneBlock (*target.instance);
+    EXPECT_EQ (amount (*target.instance)->getValue(), 0.25f);
+}
+} // namespace
+
+TEST (Vst3Plugin, DescribesItself)
+{
+    auto loaded = loadVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    const auto& d = loaded.description;
+    EXPECT_EQ (d.name, "Brevane");
+    EXPECT_EQ (d.manufacturerName, "Tessarine");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.category, "Fx|Spatial");
+    EXPECT_EQ (loaded.instance->getName(), "Brevane");
+
+    auto* param = amount (*loaded.instance);
+    ASSERT_NE (param, nullptr);
+    EXPECT_EQ (param->getName (100), "Amount");
+    EXPECT_TRUE (param->isAutomatable());
+    EXPECT_FALSE (param->isDiscrete());
+    EXPECT_EQ (param->getValue(), 0.0f);
+    param->setValue (0.5f);
+    EXPECT_EQ (param->getCurrentValueAsText(), "50.00 %");
+    EXPECT_EQ (param->getText (0.25f, 100), "25.00 %");
+}
+
+TEST (Vst3Plugin, AcceptsTheChannelConfigurationsOnly)
+{
+    auto loaded = loadVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::stereo(), Set::create5point1(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (loaded.instance->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (Vst3Plugin, StateRoundTrip)
+{
+    expectStateRoundTrip (&loadVst3);
+}
+
+TEST (Vst3Plugin, ProcessesLikeTheEngine)
+{
+    for (int inputs : { 2, 1 })
+    {
+        auto loaded = loadVst3();
+        ASSERT_NE (loaded.instance, nullptr);
+        expectProcessesLikeTheEngine (*loaded.instance, inputs, 0.7f, 21u);
+    }
+}
+
+TEST (Lv2Plugin, DescribesItself)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    EXPECT_EQ (loaded.description.name, "Brevane");
+    EXPECT_EQ (loaded.description.fileOrIdentifier, lv2Uri());
+    EXPECT_FALSE (loaded.description.isInstrument);
+
+    auto* param = amount (*loaded.instance);
+    ASSERT_NE (param, nullptr);
+    EXPECT_EQ (param->getName (100), "Amount");
+    EXPECT_EQ (param->getValue(), 0.0f);
+}
+
+TEST (Lv2Plugin, StateRoundTrip)
+{
+    expectStateRoundTrip (&loadLv2);
+}
+
+TEST (Lv2Plugin, ProcessesLikeTheEngine)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    expectProcessesLikeTheEngine (*loaded.instance, 2, 0.7f, 23u);
+}
+
+// The Standalone application plays the processor through the framework's AudioProcessorPlayer,
+// after disabling all but the main buses. No audio device exists here, so the player is driven
+// the way the application drives it, by a stand-in device: it enables the main buses with the
+// device's channels, and the audio comes out as the engine makes it.
+TEST (StandalonePlayer, EnablesTheBusesAndPlays)
+{
+    struct Device : juce::AudioIODevice
+    {
+        Device (int ins, int outs) : juce::AudioIODevice ("stand-in", "test"), numIns (ins), numOuts (outs) {}
+        juce::StringArray getOutputChannelNames() override { return {}; }
+        juce::StringArray getInputChannelNames() override { return {}; }
+        juce::Array<double> getAvailableSampleRates() override { return { rate }; }
+        juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
+        int getDefaultBufferSize() override { return blockSize; }
+        juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+        void close() override {}
+        bool isOpen() override { return true; }
+        void start (juce::AudioIODeviceCallback*) override {}
+        void stop() override {}
+        bool isPlaying() override { return true; }
+        juce::String getLastError() override { return {}; }
+        int getCurrentBufferSizeSamples() override { return blockSize; }
+        double getCurrentSampleRate() override { return rate; }
+        int getCurrentBitDepth() override { return 32; }
+        juce::BigInteger getActiveOutputChannels() const override { return channels (numOuts); }
+        juce::BigInteger getActiveInputChannels() const override { return channels (numIns); }
+        int getOutputLatencyInSamples() override { return 0; }
+        int getInputLatencyInSamples() override { return 0; }
+        static juce::BigInteger channels (int n)
+        {
+            juce::BigInteger b;
+            b.setRange (0, n, true);
+            return b;
+        }
+        int numIns, numOuts;
+    };
+
+    for (int inputs : { 1, 2 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->disableNonMainBuses();
+        processor->setRateAndBufferSizeDetails (44100, 512);
+        EXPECT_FALSE (processor->getBus (true, 0)->isEnabled());
+
+        juce::AudioProcessorPlayer player;
+        player.setProcessor (processor.get());
+        Device device (inputs, 2);
+        player.audioDeviceAboutToStart (&device);
+        EXPECT_EQ (processor->getTotalNumInputChannels(), inputs);
+        EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+
+        processor->getParameters()[0]->setValue (0.6f);
+        const auto in = noise (inputs, 4 * blockSize, 31u);
+        reference::Widener model;
+        model.prepare (rate);
+        for (int b = 0; b < 4; ++b)
+        {
+            Channels slice;
+            std::vector<const float*> inPointers;
+            for (const auto& ch : in)
+            {
+                slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
+                inPointers.push_back (slice.back().data());
+            }
+            Channels out (2, std::vector<float> (blockSize));
+            float* outPointers[2] = { out[0].data(), out[1].data() };
+            player.audioDeviceIOCallbackWithContext (inPointers.data(), inputs, outPointers, 2, blockSize, {});
+
+            Channels expected;
+            model.block (slice, expected, blockSize, 0.6f);
+            EXPECT_EQ (out, expected) << inputs << " inputs, block " << b;
+        }
+        player.audioDeviceStopped();
+        player.setProcessor (nullptr);
+    }
+}

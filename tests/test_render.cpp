@@ -1,0 +1,612 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// brevane-render: its option parsing and measurements in-process, and the built tool run as a
+// child process on files that the tests write with the framework's own audio formats.
+
+#include "support/Harness.h"
+
+#include "Analysis.h"
+#include "DemoClip.h"
+#include "Plot.h"
+#include "RenderJob.h"
+#include "RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <unistd.h>
+
+using namespace testing_support;
+namespace render = brevane::render;
+
+namespace
+{
+//==============================================================================
+// Files and the child process
+
+struct AudioFile
+{
+    Channels channels;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool floatingPoint = false;
+};
+
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    if (file.hasFileExtension ("flac"))
+        return std::make_unique<juce::FlacAudioFormat>();
+    if (file.hasFileExtension ("aiff"))
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (file.hasFileExtension ("ogg"))
+        return std::make_unique<juce::OggVorbisAudioFormat>();
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+void writeAudio (const juce::File& file, const Channels& channels, double rate, int bits = 32)
+{
+    auto format = formatFor (file);
+    file.deleteFile(); // the stream would append to it
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    ASSERT_TRUE (stream->openedOk()) << file.getFullPathName();
+    const int quality = file.hasFileExtension ("ogg") ? 5 : 0;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels.size()), bits, {}, quality));
+    ASSERT_NE (writer, nullptr) << file.getFullPathName();
+    stream.release();
+
+    std::vector<const float*> pointers;
+    for (const auto& ch : channels)
+        pointers.push_back (ch.data());
+    ASSERT_TRUE (writer->writeFromFloatArrays (pointers.data(), static_cast<int> (pointers.size()),
+                                               static_cast<int> (channels[0].size())));
+}
+
+AudioFile readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    AudioFile audio;
+    if (reader == nullptr)
+        return audio;
+    audio.sampleRate = reader->sampleRate;
+    audio.bitsPerSample = static_cast<int> (reader->bitsPerSample);
+    audio.floatingPoint = reader->usesFloatingPointData;
+    const auto length = static_cast<int> (reader->lengthInSamples);
+    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), length);
+    reader->read (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, length);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        audio.channels.emplace_back (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + length);
+    return audio;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+};
+
+Run runRender (const juce::StringArray& args)
+{
+    juce::StringArray command { BREVANE_RENDER_PATH };
+    command.addArray (args);
+    juce::ChildProcess child;
+    Run run;
+    if (! child.start (command))
+        return run;
+    run.output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    run.exitCode = static_cast<int> (child.getExitCode());
+    return run;
+}
+
+// The processor driven the way the renderer must drive it: one block at a time, Amount set
+// before each block.
+Channels processLikeAHost (const Channels& in, double rate, int block, const std::function<float (int)>& amountForBlock)
+{
+    ProcessorHarness host (static_cast<int> (in.size()), rate, 2, block);
+    const int length = static_cast<int> (in[0].size());
+    Channels out (2);
+    for (int start = 0, index = 0; start < length; start += block, ++index)
+    {
+        const int n = std::min (block, length - start);
+        host.setAmount (amountForBlock (index));
+        const auto result = host.run (in, start, n);
+        for (int ch = 0; ch < 2; ++ch)
+            out[static_cast<size_t> (ch)].insert (out[static_cast<size_t> (ch)].end(), result[static_cast<size_t> (ch)].begin(),
+                                                  result[static_cast<size_t> (ch)].end());
+    }
+    return out;
+}
+
+// Index of the first sample where the two differ in their bits, or -1.
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! sameBits (a[i], b[i]))
+            return static_cast<int> (i);
+    return -1;
+}
+
+class RenderFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // CTest runs tests in parallel processes: each needs a folder no other can pick.
+        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getChildFile ("brevane-render-test-" + juce::String (getpid()) + "-" + juce::String::toHexString (juce::Random().nextInt64()));
+        ASSERT_FALSE (dir.exists());
+        ASSERT_TRUE (dir.createDirectory().wasOk());
+    }
+
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+
+    // Every entry, hidden ones (where temporary files go) included.
+    juce::StringArray filesInDir() const
+    {
+        juce::StringArray names;
+        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File dir;
+};
+} // namespace
+
+//==============================================================================
+TEST (RenderOptions, AmountIsReadAsANumberOrAsTheHostsPercentage)
+{
+    BrevaneAudioProcessor processor; // the parameter's own text parsing is the reference
+    for (const char* percent : { "50 %", "50%", " 12.5 % ", "33.3 %", "100 %", "0 %", "0.01%" })
+    {
+        const auto parsed = render::parseAmount (percent);
+        ASSERT_TRUE (parsed.has_value()) << percent;
+        EXPECT_TRUE (sameBits (*parsed, processor.amountParam->getValueForText (juce::String (percent).trim().trimCharactersAtEnd ("%"))))
+            << percent;
+    }
+    EXPECT_EQ (render::parseAmount ("50 %"), 0.5f);
+    EXPECT_EQ (render::parseAmount ("0.5"), 0.5f);
+    EXPECT_EQ (render::parseAmount ("1"), 1.0f);
+    EXPECT_EQ (render::parseAmount ("0"), 0.0f);
+
+    for (const char* bad : { "1.5", "-0.1", "150 %", "-1 %", "abc", "", "0.5x", "nan", "inf", "%", "50 %%", "1e400" })
+        EXPECT_FALSE (render::parseAmount (bad).has_value()) << bad;
+}
+
+TEST (RenderOptions, AutomationListsComeBackInTimeOrder)
+{
+    juce::String error;
+    const auto points = render::parseAutomation ("0:0, 2.5:50 %;1:1\n 2.5:0.25", error);
+    ASSERT_TRUE (points.has_value()) << error;
+    ASSERT_EQ (points->size(), 4u);
+    const std::pair<double, float> expected[] = { { 0.0, 0.0f }, { 1.0, 1.0f }, { 2.5, 0.5f }, { 2.5, 0.25f } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ ((*points)[i].seconds, expected[i].first) << i;
+        EXPECT_EQ ((*points)[i].amount, expected[i].second) << i;
+    }
+
+    for (const char* bad : { "", " , ", "1", ":0.5", "x:0.5", "-1:0.5", "1:2", "1:0.5, 2", "inf:0.5" })
+    {
+        error = {};
+        EXPECT_FALSE (render::parseAutomation (bad, error).has_value()) << bad;
+        EXPECT_TRUE (error.isNotEmpty()) << bad;
+    }
+}
+
+TEST (RenderOptions, CommandLineDefaultsAndRefusals)
+{
+    const juce::File cwd ("/work/somewhere");
+
+    auto fileRun = render::parseCommandLine ({ "in/take.aiff", "--amount=25%", "-b", "300", "--bits", "32" }, cwd);
+    ASSERT_TRUE (fileRun.error.isEmpty()) << fileRun.error;
+    EXPECT_EQ (fileRun.settings.input, cwd.getChildFile ("in/take.aiff"));
+    EXPECT_EQ (fileRun.settings.output, cwd.getChildFile ("in/take-wide.wav"));
+    EXPECT_EQ (fileRun.settings.plot, juce::File());
+    EXPECT_EQ (fileRun.settings.dryOutput, juce::File());
+    EXPECT_EQ (fileRun.settings.amount, 0.25f);
+    EXPECT_EQ (fileRun.settings.blockSize, 300);
+    EXPECT_EQ (fileRun.settings.bitDepth, 32);
+
+    auto demo = render::parseCommandLine ({ "-o", "out/demo-wide.wav" }, cwd);
+    ASSERT_TRUE (demo.error.isEmpty()) << demo.error;
+    EXPECT_TRUE (demo.settings.isDemo());
+    EXPECT_EQ (demo.settings.amount, 0.5f); // the editor's "100%"
+    EXPECT_EQ (demo.settings.blockSize, 512);
+    EXPECT_EQ (demo.settings.bitDepth, 24);
+    EXPECT_EQ (demo.settings.plot, cwd.getChildFile ("out/demo-wide.png"));
+    EXPECT_EQ (demo.settings.dryOutput, cwd.getChildFile ("out/demo-dry.wav"));
+
+    EXPECT_TRUE (render::parseCommandLine ({ "--help" }, cwd).showHelp);
+
+    const juce::StringArray refused[] = {
+        { "--bits", "20" },           { "--block", "0" },          { "--block", "1.5" },
+        { "--block", "70000" },       { "in.wav", "-o", "x.mp3" }, { "in.wav", "-o", "x.flac", "--bits", "32" },
+        { "in.wav", "-o", "in.wav" }, { "--frobnicate" },          { "a.wav", "b.wav" },
+        { "--amount" },               { "--amount", "2" },         { "--plot", "x.jpg" },
+        { "--automation", "1:9" },    { "--automation", "@no-such-list.txt" },
+    };
+    for (const auto& args : refused)
+        EXPECT_TRUE (render::parseCommandLine (args, cwd).error.isNotEmpty()) << args.joinIntoString (" ");
+}
+
+TEST (RenderOptions, EngineRateLimits)
+{
+    // The longest delay is rate x 0.006 samples and must stay below the line's size minus 3.
+    EXPECT_TRUE (render::engineTakesRate (8000.0));
+    EXPECT_TRUE (render::engineTakesRate (192000.0));
+    EXPECT_TRUE (render::engineTakesRate (render::maxSampleRate()));
+    EXPECT_LT (render::maxSampleRate() * 0.006, brevane::DelayLine::size - 3);
+    EXPECT_FALSE (render::engineTakesRate (render::maxSampleRate() + 1.0));
+    EXPECT_FALSE (render::engineTakesRate (7999.0));
+    EXPECT_FALSE (render::engineTakesRate (0.0));
+    EXPECT_FALSE (render::engineTakesRate (std::nan ("")));
+}
+
+//==============================================================================
+TEST (RenderAnalysis, CorrelationAndSideMidOfKnownPairs)
+{
+    const auto noiseA = noise (1, 4800, 1u)[0];
+    const auto noiseB = noise (1, 4800, 2u)[0];
+    std::vector<float> inverted (noiseA.size());
+    for (size_t i = 0; i < noiseA.size(); ++i)
+        inverted[i] = -noiseA[i];
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<float>& left;
+        const std::vector<float>& right;
+        double correlation, sideOverMidDb, tolerance;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = { { "same", noiseA, noiseA, 1.0, -inf, 0.0 },
+                           { "inverted", noiseA, inverted, -1.0, inf, 0.0 },
+                           { "unrelated", noiseA, noiseB, 0.0, 0.0, 0.1 } };
+
+    for (const auto& c : cases)
+    {
+        render::PairSums sums;
+        for (size_t i = 0; i < c.left.size(); ++i)
+            sums.add (c.left[i], c.right[i]);
+        ASSERT_TRUE (sums.correlation().has_value()) << c.name;
+        EXPECT_NEAR (*sums.correlation(), c.correlation, c.tolerance == 0.0 ? 1e-12 : 0.05) << c.name;
+        if (std::isinf (c.sideOverMidDb))
+            EXPECT_EQ (sums.sideOverMidDb(), c.sideOverMidDb) << c.name;
+        else
+            EXPECT_NEAR (sums.sideOverMidDb(), c.sideOverMidDb, 0.5) << c.name;
+    }
+
+    render::PairSums silence;
+    silence.add (0.0, 0.0);
+    EXPECT_FALSE (silence.correlation().has_value());
+    EXPECT_TRUE (std::isnan (silence.sideOverMidDb()));
+}
+
+// The fold-down check passes outputs rounded once to single precision and catches anything more.
+TEST (RenderAnalysis, FoldDownCheckSeparatesRoundingFromRealErrors)
+{
+    const auto in = noise (1, 2000, 3u)[0];
+    const auto wet = noise (1, 2000, 4u)[0];
+    std::vector<float> outL (in.size()), outR (in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        outL[i] = static_cast<float> (static_cast<double> (in[i]) + wet[i]);
+        outR[i] = static_cast<float> (static_cast<double> (in[i]) - wet[i]);
+    }
+    const float* input[] = { in.data() };
+
+    render::RenderAnalysis clean (1, 48000.0, 2000);
+    clean.add (input, outL.data(), outR.data(), 2000);
+    EXPECT_TRUE (clean.summary().monoSource);
+    EXPECT_TRUE (clean.summary().foldDownWithinRounding);
+    EXPECT_GT (clean.summary().foldDownMaxError, 0.0); // rounding is there, and allowed
+    EXPECT_LT (clean.summary().foldDownMaxError, 1.0e-6);
+
+    outR[1234] = std::nextafter (std::nextafter (outR[1234], 10.0f), 10.0f); // two units off
+    render::RenderAnalysis broken (1, 48000.0, 2000);
+    broken.add (input, outL.data(), outR.data(), 2000);
+    EXPECT_FALSE (broken.summary().foldDownWithinRounding);
+
+    // A stereo source whose channels differ has no fold-down to check.
+    const auto other = noise (1, 2000, 5u)[0];
+    const float* stereo[] = { in.data(), other.data() };
+    render::RenderAnalysis wide (2, 48000.0, 2000);
+    wide.add (stereo, outL.data(), outR.data(), 2000);
+    EXPECT_FALSE (wide.summary().monoSource);
+}
+
+//==============================================================================
+TEST_F (RenderFiles, OutputEqualsTheProcessorBitForBit)
+{
+    struct Case
+    {
+        int channels, block;
+        double rate;
+        const char* amount;
+        float amountValue;
+    };
+    const Case cases[] = { { 2, 512, 48000.0, "0.7", 0.7f },
+                           { 1, 512, 44100.0, "100 %", 1.0f },
+                           { 2, 100, 96000.0, "0.25", 0.25f },
+                           { 1, 1, 8000.0, "0.5", 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " ch, block " + juce::String (c.block) + ", " + juce::String (c.rate));
+        const auto in = noise (c.channels, 6001, 42u);
+        const auto input = file ("in.wav"), output = file ("out.wav");
+        writeAudio (input, in, c.rate);
+
+        const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--bits", "32", "--block",
+                                      juce::String (c.block), "--amount", c.amount, "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.isEmpty()) << run.output; // --quiet
+
+        const auto written = readAudio (output);
+        EXPECT_EQ (written.sampleRate, c.rate);
+        EXPECT_TRUE (written.floatingPoint);
+        ASSERT_EQ (written.channels.size(), 2u);
+
+        const auto expected = processLikeAHost (in, c.rate, c.block, [&] (int) { return c.amountValue; });
+        EXPECT_EQ (firstDifference (written.channels[0], expected[0]), -1);
+        EXPECT_EQ (firstDifference (written.channels[1], expected[1]), -1);
+    }
+}
+
+TEST_F (RenderFiles, MonoFileFoldsDownAtRoundingLevel)
+{
+    const auto in = noise (1, 24000, 7u, 0.5f);
+    const auto input = file ("mono.wav"), output = file ("mono-wide.wav");
+    writeAudio (input, in, 48000.0);
+
+    const auto run = runRender ({ input.getFullPathName(), "--bits", "32", "--amount", "1" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("single-precision rounding level")) << run.output;
+    EXPECT_FALSE (run.output.contains ("ABOVE")) << run.output;
+
+    // And independently of the tool's own check: the widened file sums back to twice the input
+    // within one unit in the last place of each output sample, while the sides are far from 0.
+    const auto out = readAudio (output);
+    ASSERT_EQ (out.channels.size(), 2u);
+    double worst = 0.0, side = 0.0;
+    for (size_t i = 0; i < in[0].size(); ++i)
+    {
+        const float l = out.channels[0][i], r = out.channels[1][i];
+        const double error = std::abs (static_cast<double> (l) + r - 2.0 * in[0][i]);
+        const double ulps = (std::nextafter (std::abs (l), 10.0f) - std::abs (l)) + (std::nextafter (std::abs (r), 10.0f) - std::abs (r));
+        ASSERT_LE (error, ulps) << "sample " << i;
+        worst = std::max (worst, error);
+        side = std::max (side, std::abs (static_cast<double> (l) - r));
+    }
+    EXPECT_LT (worst, std::ldexp (1.0, -22));
+    EXPECT_GT (side, 0.1);
+}
+
+// Each point is handed to the processor before the block its time falls in; several points in
+// one block leave the last one.
+TEST_F (RenderFiles, AutomationTakesEffectAtTheBlockWhereItFalls)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    const auto in = noise (2, 4000, 9u);
+    const auto input = file ("in.wav"), output = file ("out.wav");
+    writeAudio (input, in, rate);
+
+    auto at = [] (int sample) { return juce::String (sample / rate, 12); };
+    // sample 1000 lies in block 3 (768..1023); 2048 starts block 8; 2100 is also in block 8.
+    const auto points = at (1000) + ":1, " + at (2048) + ":0.25, " + at (2100) + ":50 %, " + at (9000) + ":1";
+    const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--bits", "32", "--block",
+                                  juce::String (block), "--amount", "0", "--automation", points });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("1 point(s) after the end")) << run.output;
+
+    const auto written = readAudio (output);
+    ASSERT_EQ (written.channels.size(), 2u);
+
+    // Amount 0 leaves the input untouched until the block that holds the first point.
+    EXPECT_EQ (firstDifference (written.channels[0], in[0]), 3 * block);
+
+    const auto expected = processLikeAHost (in, rate, block, [] (int index) { return index < 3 ? 0.0f : index < 8 ? 1.0f : 0.5f; });
+    EXPECT_EQ (firstDifference (written.channels[0], expected[0]), -1);
+    EXPECT_EQ (firstDifference (written.channels[1], expected[1]), -1);
+
+    // One block late would be a different file.
+    const auto late = processLikeAHost (in, rate, block, [] (int index) { return index < 4 ? 0.0f : index < 9 ? 1.0f : 0.5f; });
+    EXPECT_NE (firstDifference (written.channels[0], late[0]), -1);
+}
+
+TEST_F (RenderFiles, RefusalsSayWhyExitNonZeroAndLeaveNoFile)
+{
+    const auto input = file ("in.wav"), output = file ("out.wav");
+    auto inputAt = [&] (int channels, double rate) { writeAudio (input, noise (channels, 1000, 11u), rate); };
+    auto renderTo = [&] (const juce::File& target) { return juce::StringArray { input.getFullPathName(), "-o", target.getFullPathName() }; };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::StringArray()> prepare; // makes the files, returns the arguments
+        const char* message;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "three channels", [&] { inputAt (3, 48000.0); return renderTo (output); }, "it has 3 channels", 1 },
+        { "missing input", [&] { return renderTo (output); }, "no such file", 1 },
+        { "not audio",
+          [&]
+          {
+              input.replaceWithText ("this is not audio");
+              return renderTo (output);
+          },
+          "not a WAV, AIFF, FLAC or Ogg Vorbis file", 1 },
+        { "truncated header",
+          [&]
+          {
+              inputAt (2, 48000.0);
+              juce::MemoryBlock bytes;
+              input.loadFileAsData (bytes);
+              input.replaceWithData (bytes.getData(), 20);
+              return renderTo (output);
+          },
+          "not a WAV, AIFF, FLAC or Ogg Vorbis file", 1 },
+        { "input is a folder",
+          [&]
+          {
+              input.createDirectory();
+              return renderTo (output);
+          },
+          "it is a folder", 1 },
+        { "rate beyond the delay line", [&] { inputAt (2, 2000000.0); return renderTo (output); }, "sample rate is 2000000 Hz", 1 },
+        { "rate too low", [&] { inputAt (1, 4000.0); return renderTo (output); }, "sample rate is 4000 Hz", 1 },
+        { "output folder is a file",
+          [&]
+          {
+              inputAt (2, 48000.0);
+              file ("blocker").replaceWithText ("x");
+              return renderTo (file ("blocker/out.wav"));
+          },
+          "is not a folder", 1 },
+        { "output folder missing", [&] { inputAt (2, 48000.0); return renderTo (file ("missing/out.wav")); }, "does not exist", 1 },
+        { "output is a folder",
+          [&]
+          {
+              inputAt (2, 48000.0);
+              file ("taken.wav").createDirectory();
+              return renderTo (file ("taken.wav"));
+          },
+          "it is a folder", 1 },
+        { "plot cannot be written",
+          [&]
+          {
+              inputAt (2, 48000.0);
+              file ("blocker").replaceWithText ("x");
+              auto args = renderTo (output);
+              args.addArray ({ "--plot", file ("blocker/plot.png").getFullPathName() });
+              return args;
+          },
+          "is not a folder", 1 },
+        { "amount out of range",
+          [&]
+          {
+              inputAt (2, 48000.0);
+              auto args = renderTo (output);
+              args.addArray ({ "--amount", "150 %" });
+              return args;
+          },
+          "--amount needs a value from 0 to 1", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            f.deleteRecursively();
+
+        const auto args = c.prepare();
+        const auto before = filesInDir();
+        const auto run = runRender (args);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("brevane-render: ")) << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+        EXPECT_FALSE (output.existsAsFile());
+        EXPECT_EQ (filesInDir(), before) << "left behind: " << filesInDir().joinIntoString (", ");
+    }
+}
+
+// A render stopped part-way (Ctrl-C, or a failure) removes its temporary files and leaves an
+// earlier output as it was.
+TEST_F (RenderFiles, StoppedRenderLeavesTheOldOutputAlone)
+{
+    const auto input = file ("in.wav"), output = file ("out.wav");
+    writeAudio (input, noise (2, 48000, 12u), 48000.0);
+    output.replaceWithText ("an earlier render");
+
+    render::RenderSettings settings;
+    settings.input = input;
+    settings.output = output;
+    settings.plot = file ("out.png");
+    int calls = 0;
+    const auto outcome = render::renderFile (settings, [&calls] (double fraction) { return ++calls < 10 && fraction < 1.0; });
+
+    EXPECT_FALSE (outcome.ok());
+    EXPECT_EQ (calls, 10);
+    EXPECT_EQ (output.loadFileAsString(), "an earlier render");
+    EXPECT_EQ (filesInDir(), juce::StringArray ({ "in.wav", "out.wav" }));
+}
+
+TEST_F (RenderFiles, ReadsEveryInputFormatAndWritesTheChosenDepth)
+{
+    struct Case
+    {
+        const char* input;
+        int channels;
+        double rate;
+        const char* output;
+        int bits;
+    };
+    const Case cases[] = { { "in.wav", 2, 48000.0, "out.wav", 24 },   { "in.aiff", 1, 44100.0, "out.wav", 16 },
+                           { "in.flac", 2, 96000.0, "out.flac", 24 }, { "in.ogg", 2, 44100.0, "out.flac", 16 },
+                           { "in.wav", 1, 22050.0, "out.wav", 32 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.input) + " -> " + c.output + " " + juce::String (c.bits));
+        const auto input = file (c.input), output = file (c.output);
+        input.deleteFile();
+        output.deleteFile();
+        writeAudio (input, noise (c.channels, 5000, 13u, 0.3f), c.rate, juce::String (c.input).endsWith (".wav") ? 32 : 16);
+        const auto length = readAudio (input).channels[0].size();
+
+        const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--bits", juce::String (c.bits) });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.channels == 1 ? "mono" : "stereo")) << run.output;
+        EXPECT_FALSE (run.output.containsChar ('\r')) << "no progress bar when not on a terminal";
+
+        const auto written = readAudio (output);
+        ASSERT_EQ (written.channels.size(), 2u);
+        EXPECT_EQ (written.sampleRate, c.rate);
+        EXPECT_EQ (written.bitsPerSample, c.bits);
+        EXPECT_EQ (written.floatingPoint, c.bits == 32);
+        EXPECT_EQ (written.channels[0].size(), length);
+    }
+}
+
+TEST_F (RenderFiles, DemoWritesTheWideClipTheDryClipAndThePlot)
+{
+    const auto wide = file ("demo/brevane-demo-wide.wav");
+    file ("demo").createDirectory();
+    const auto run = runRender ({ "-o", wide.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (wide.getFullPathName())) << run.output;
+    EXPECT_TRUE (run.output.contains ("single-precision rounding level")) << run.output;
+    EXPECT_TRUE (run.output.contains ("\"100%\" on the editor")) << run.output;
+
+    const auto dry = readAudio (file ("demo/brevane-demo-dry.wav"));
+    ASSERT_EQ (dry.channels.size(), 1u);
+    EXPECT_EQ (dry.sampleRate, render::demoSampleRate);
+    EXPECT_GE (dry.channels[0].size(), static_cast<size_t> (3.0 * render::demoSampleRate));
+
+    const auto out = readAudio (wide);
+    ASSERT_EQ (out.channels.size(), 2u);
+    EXPECT_EQ (out.channels[0].size(), dry.channels[0].size());
+    EXPECT_EQ (out.bitsPerSample, 24);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (file ("demo/brevane-demo-wide.png"));
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (picture.getWidth(), render::plotWidth);
+    EXPECT_EQ (picture.getHeight(), render::plotHeight);
+}
