@@ -6,6 +6,8 @@
 
 #include "BrevaneArtwork.h"
 
+#include <cmath>
+
 namespace
 {
 // The background picture, 1296 x 486, drawn at half size.
@@ -50,13 +52,40 @@ void BrevaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     if (backgroundImage.isValid())
-        g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (0.5f));
+        drawBackground (g);
 
     g.setColour (juce::Colour (0xff8591ab));
     g.drawText ("v" + shortVersion(),
                 juce::Rectangle<float> (static_cast<float> (getWidth() - 313), static_cast<float> (getHeight() - 28),
                                         300.0f, 16.0f),
                 juce::Justification::right, true);
+}
+
+// The picture is drawn at half size over the black fill. On a display with a whole-number scale the
+// result is kept as an opaque copy at that scale, so later paints copy pixels instead of resampling
+// and blending the picture each time (most of a full repaint otherwise); other scales draw directly.
+void BrevaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    const auto halfSize = juce::AffineTransform::scale (0.5f);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale < 1.0f || scale > 4.0f || scale != std::floor (scale))
+    {
+        g.drawImageTransformed (backgroundImage, halfSize);
+        return;
+    }
+
+    const int width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
+    const int height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+    {
+        scaledBackground = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        juce::Graphics copy (scaledBackground);
+        copy.addTransform (juce::AffineTransform::scale (scale));
+        copy.fillAll (juce::Colours::black);
+        copy.drawImageTransformed (backgroundImage, halfSize);
+    }
+    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void BrevaneAudioProcessorEditor::resized() {}

@@ -28,11 +28,14 @@ public:
     QuonLnF& getTheme() const noexcept { return *lnf; }
 
 private:
+    void drawBackground (juce::Graphics&);
+
     BrevaneAudioProcessor& processorRef;
     // First: the theme must exist before every component and outlive them all.
     juce::SharedResourcePointer<QuonLnF> lnf;
     WideSlider wideSlider;
     juce::Image backgroundImage;
+    juce::Image scaledBackground; // backgroundImage as last drawn at a whole-number display scale
     juce::ImageButton aboutButton;
     AboutScreen aboutScreen;
 

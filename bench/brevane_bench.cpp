@@ -14,6 +14,7 @@
 #include "Lv2Host.h"
 #include "RecurrenceFloor.h"
 
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "WideningEngine.h"
 
@@ -448,7 +449,49 @@ int main (int argc, char** argv)
     }
 
     //==================================================================================================
-    std::cout << "## Editor\n\nPaint figures (full repaint at scale 1 and 2 with the software renderer, idle timer cost): "
-                 "not measured yet, the editor does not exist in this build.\n";
+    // The editor: a full repaint with the software renderer, and what the idle timer costs.
+    {
+        BrevaneAudioProcessor processor;
+        processor.amountParam->setValue (benchAmount);
+        std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+        auto& editor = static_cast<BrevaneAudioProcessorEditor&> (*created);
+        auto& slider = editor.getWideSlider();
+        slider.timerCallback(); // shows the value, as the first tick would
+
+        const int paints = quick ? 5 : 200;
+        std::cout << "## Editor\n\nFull repaint of the 648 x 243 window with the software renderer (every component, "
+                     "as a host's repaint of the whole window), fastest and median of "
+                  << paints << "; the first paint fills the glyph cache.\n\n| scale | first | fastest | median |\n|---:|---:|---:|---:|\n";
+        for (float scale : { 1.0f, 2.0f })
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (648 * scale), juce::roundToInt (243 * scale), true,
+                               juce::SoftwareImageType());
+            std::vector<double> times;
+            for (int i = 0; i < paints; ++i)
+            {
+                const auto start = Clock::now();
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    editor.paintEntireComponent (g, true);
+                }
+                times.push_back (nsSince (start));
+            }
+            const double first = times.front();
+            std::sort (times.begin() + 1, times.end());
+            std::cout << "| " << scale << " | " << fixed (first / 1.0e6, 3) << " ms | " << fixed (times[1] / 1.0e6, 3) << " ms | "
+                      << fixed (times[(times.size() + 1) / 2] / 1.0e6, 3) << " ms |\n";
+        }
+
+        // The timer runs every 33 ms for the editor's whole life; with no change it compares one float.
+        const int ticks = quick ? 100000 : 10000000;
+        auto start = Clock::now();
+        for (int i = 0; i < ticks; ++i)
+            slider.timerCallback();
+        const double idleTick = nsSince (start) / ticks;
+        std::cout << "\nGoal: at most 2 ms per full repaint at each scale.\n\n"
+                  << "Idle timer: " << fixed (idleTick, 2) << " ns per tick, 30 ticks a second: "
+                  << fixed (idleTick * 30.0 / 1.0e9 * 100.0, 8) << " % of one core.\n";
+    }
     return 0;
 }

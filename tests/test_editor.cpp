@@ -5,6 +5,7 @@
 // The editor window, the width control's picture and the about overlay, built headless and
 // painted into images.
 
+#include "BrevaneArtwork.h"
 #include "WideSliderGeometry.h"
 #include "support/EditorFixture.h"
 
@@ -336,4 +337,39 @@ TEST_F (Editor, UndecodablePicturesLeaveABlackWindowThatStillWorks)
     static_cast<juce::Button*> (editor.getAboutScreen().getChildComponent (0))->triggerClick();
     drainMessages();
     EXPECT_EQ (editor.getAboutScreen().getParentComponent(), nullptr);
+}
+
+// Painting keeps a copy of the picture at the display's scale; what shows must not change: the
+// window looks as if the decoded picture were drawn at half size over black on every paint.
+TEST_F (Editor, BackgroundLooksTheSameAtEveryScale)
+{
+    BrevaneAudioProcessorEditor editor (processor);
+    const auto picture = juce::ImageCache::getFromMemory (BrevaneArtwork::background_png, BrevaneArtwork::background_pngSize);
+    ASSERT_TRUE (picture.isValid());
+
+    for (float scale : { 1.0f, 2.0f, 4.0f / 3.0f, 3.0f }) // sizes that stay whole: the snapshot rounds them
+    {
+        juce::Image expected (juce::Image::ARGB, juce::roundToInt (648 * scale), juce::roundToInt (243 * scale), true);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.fillAll (juce::Colours::black);
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (0.5f));
+        }
+        for (int paint = 0; paint < 2; ++paint) // the first paint makes the copy, the second uses it
+        {
+            const auto shown = snapshot (editor, scale);
+            int worst = 0;
+            // the header, above the width control and away from the version label
+            for (int y = 0; y < juce::roundToInt (74 * scale); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                              std::abs (a.getBlue() - b.getBlue()) });
+                    worst = std::max (worst, d);
+                }
+            EXPECT_EQ (worst, 0) << "scale " << scale << ", paint " << paint;
+        }
+    }
 }
