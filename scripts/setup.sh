@@ -18,7 +18,7 @@ packages=(
   libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
   libflac-dev libogg-dev libvorbis-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  googletest libgtest-dev libgmock-dev valgrind
   # LV2 checks and hosting
   lv2-dev lilv-utils liblilv-dev jalv jackd2
   # headless GUI checks
