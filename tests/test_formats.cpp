@@ -288,6 +288,20 @@ TEST (Lv2Plugin, DescribesItself)
     EXPECT_EQ (param->getValue(), 0.0f);
 }
 
+// A host reads from the UI's description whether the user may resize the editor: ours has a
+// fixed size, and the host opens it at that size.
+TEST (Lv2Plugin, OpensItsEditorAtItsFixedSize)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_TRUE (loaded.instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (editor->getWidth(), 648);
+    EXPECT_EQ (editor->getHeight(), 243);
+}
+
 TEST (Lv2Plugin, StateRoundTrip)
 {
     expectStateRoundTrip (&loadLv2);
