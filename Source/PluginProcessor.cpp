@@ -76,7 +76,14 @@ bool BrevaneAudioProcessor::hasEditor() const { return true; }
 int BrevaneAudioProcessor::getNumPrograms() { return 1; }
 int BrevaneAudioProcessor::getCurrentProgram() { return 0; }
 void BrevaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String BrevaneAudioProcessor::getProgramName (int) { return {}; }
+
+// The one program has no name, which is what VST2 hosts are given. VST3 hosts are shown it in a
+// program list, and a listed program must have a name: that build calls it "Default".
+const juce::String BrevaneAudioProcessor::getProgramName (int)
+{
+    return wrapperType == wrapperType_VST3 ? juce::String ("Default") : juce::String();
+}
+
 void BrevaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 // The state is the parameter's value alone: its float bits as one little-endian 32-bit integer.

@@ -29,6 +29,22 @@ function(brevane_configure_formats target)
             "JucePlugin_PreferredChannelConfigurations=${configurations}")
     endforeach()
 
+    if(TARGET ${target}_LV2)
+        # The framework writes the bundle's Turtle files after each link; this step, added after
+        # it, corrects them and adds the product's metadata (see the script for what and why).
+        set(turtle_script "${PROJECT_SOURCE_DIR}/cmake/BrevaneLv2Turtle.cmake")
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND "${CMAKE_COMMAND}"
+                "-DBUNDLE=$<TARGET_FILE_DIR:${target}_LV2>"
+                "-DPLUGIN_URI=${BREVANE_LV2_URI}"
+                "-DHOMEPAGE=${BREVANE_HOMEPAGE}"
+                "-DLICENSE_URI=${BREVANE_LICENSE_URI}"
+                -P "${turtle_script}"
+            VERBATIM)
+        # A changed script relinks the plug-in, which writes and corrects the files again.
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "${turtle_script}")
+    endif()
+
     if(TARGET ${target}_VST)
         # The vendor version as the plain version code (0x10000), not the framework's decimal form.
         target_compile_definitions(${target}_VST PRIVATE JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)

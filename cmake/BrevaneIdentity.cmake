@@ -10,6 +10,11 @@ set(BREVANE_PLUGIN_CODE       "TsBv")
 set(BREVANE_BUNDLE_ID         "com.tessarine.brevane")
 set(BREVANE_AAX_IDENTIFIER    "com.tessarine.brevane")
 set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
+# The product's home page, on the maker's site, and its licence as an SPDX identifier: the LV2
+# bundle's metadata (doap:homepage, doap:license) carries them.
+set(BREVANE_HOMEPAGE          "${BREVANE_COMPANY_WEBSITE}/plugins/brevane")
+set(BREVANE_LICENSE           "GPL-3.0-or-later")
+set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
 # LV2 ports are fixed, taken from the first configuration: the LV2 build offers stereo to stereo,

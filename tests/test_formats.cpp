@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// The VST3 interfaces themselves, from the SDK headers the framework carries.
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 using testing_support::Channels;
 using testing_support::noise;
 using testing_support::sameBits;
@@ -190,6 +194,43 @@ TEST (Vst3Plugin, DescribesItself)
     EXPECT_EQ (param->getText (0.25f, 100), "25.00 %");
 }
 
+// What a VST3 host (and the standard validator) reads of the programs: the unit interface of the
+// plug-in's component lists one program list of one program, which has a name.
+TEST (Vst3Plugin, ListsItsProgramByName)
+{
+    namespace Vst = Steinberg::Vst;
+    auto loaded = loadVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+
+    struct : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    loaded.instance->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    void* queried = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Vst::IUnitInfo::iid, &queried), Steinberg::kResultOk);
+    const auto release = [] (Vst::IUnitInfo* u) { u->release(); };
+    const std::unique_ptr<Vst::IUnitInfo, decltype (release)> units (static_cast<Vst::IUnitInfo*> (queried), release);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Vst::UnitInfo root {};
+    ASSERT_EQ (units->getUnitInfo (0, root), Steinberg::kResultOk);
+    EXPECT_EQ (root.id, Vst::kRootUnitId);
+    EXPECT_EQ (root.programListId, list.id);
+
+    Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    const juce::CharPointer_UTF16 text (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name));
+    EXPECT_EQ (juce::String (text), juce::String ("Default"));
+}
+
 TEST (Vst3Plugin, AcceptsTheChannelConfigurationsOnly)
 {
     auto loaded = loadVst3();
@@ -245,6 +286,20 @@ TEST (Lv2Plugin, DescribesItself)
     ASSERT_NE (param, nullptr);
     EXPECT_EQ (param->getName (100), "Amount");
     EXPECT_EQ (param->getValue(), 0.0f);
+}
+
+// A host reads from the UI's description whether the user may resize the editor: ours has a
+// fixed size, and the host opens it at that size.
+TEST (Lv2Plugin, OpensItsEditorAtItsFixedSize)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_TRUE (loaded.instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (editor->getWidth(), 648);
+    EXPECT_EQ (editor->getHeight(), 243);
 }
 
 TEST (Lv2Plugin, StateRoundTrip)

@@ -34,17 +34,31 @@ TEST (Processor, FreshInstanceDescribesItself)
     EXPECT_FALSE (p->getBus (false, 0)->isEnabledByDefault());
 }
 
+// The program's name is empty in every build but the VST3 one, whose hosts list the program by
+// name; no program operation changes it.
 TEST (Processor, ProgramOperationsChangeNothing)
 {
-    BrevaneAudioProcessor p;
-    for (int index : { -1, 0, 1, 99 })
+    using P = juce::AudioProcessor;
+    const std::pair<P::WrapperType, const char*> cases[] = {
+        { P::wrapperType_Undefined, "" }, { P::wrapperType_VST, "" },        { P::wrapperType_AAX, "" },
+        { P::wrapperType_LV2, "" },       { P::wrapperType_Standalone, "" }, { P::wrapperType_VST3, "Default" },
+    };
+    for (const auto& [type, name] : cases)
     {
-        p.setCurrentProgram (index);
-        p.changeProgramName (index, "Anything");
-        EXPECT_EQ (p.getCurrentProgram(), 0);
-        EXPECT_EQ (p.getProgramName (index), "");
+        P::setTypeOfNextNewPlugin (type);
+        std::unique_ptr<P> p (createPluginFilter());
+        P::setTypeOfNextNewPlugin (P::wrapperType_Undefined);
+        ASSERT_EQ (p->wrapperType, type);
+
+        for (int index : { -1, 0, 1, 99 })
+        {
+            p->setCurrentProgram (index);
+            p->changeProgramName (index, "Anything");
+            EXPECT_EQ (p->getCurrentProgram(), 0);
+            EXPECT_EQ (p->getProgramName (index), juce::String (name)) << p->getWrapperTypeDescription (type) << ", index " << index;
+        }
+        EXPECT_EQ (p->getNumPrograms(), 1);
     }
-    EXPECT_EQ (p.getNumPrograms(), 1);
 }
 
 TEST (Processor, RampLengthFollowsTheRate)

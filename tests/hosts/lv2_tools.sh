@@ -2,6 +2,9 @@
 # The built LV2 bundle as the standard LV2 tools see it.
 #   lv2_tools.sh lv2info BUNDLE_DIR URI   lv2info lists the plug-in with its URI and audio ports
 #   lv2_tools.sh jalv    BUNDLE_DIR URI   jalv runs it as a client of a private dummy JACK server
+#   lv2_tools.sh validate BUNDLE_DIR URI  lv2_validate finds no error or warning in its Turtle files
+#   lv2_tools.sh metadata BUNDLE_DIR URI MAKER HOMEPAGE LICENSE_URI
+#                                         its description names the maker, home page and licence
 # Every process started here is ended here, by its own id.
 set -euo pipefail
 
@@ -25,7 +28,33 @@ lv2info)
         grep -q "Symbol: *$symbol$" <<<"$out" || fail "port $symbol"
     done
     [ "$(grep -c 'lv2core#AudioPort' <<<"$out")" -eq 4 ] || fail "four audio ports"
+    # The framework would write an empty e-mail address, which names the Turtle file itself.
+    grep -q "Author Email:" <<<"$out" && fail "author e-mail"
     echo "lv2info: ok"
+    ;;
+validate)
+    status=0
+    out=$(lv2_validate "$bundle"/*.ttl 2>&1) || status=$?
+    echo "$out"
+    [ "$status" -eq 0 ] || fail "lv2_validate exited with $status"
+    grep -qiE "^(error|warning)" <<<"$out" && fail "lv2_validate reports errors or warnings"
+    grep -q "^Found 0 errors" <<<"$out" || fail "lv2_validate did not report 0 errors"
+    echo "validate: ok"
+    ;;
+metadata)
+    maker=$4
+    homepage=$5
+    license=$6
+    # The plug-in's description as N-Triples, one statement a line.
+    triples=$(sordi -o ntriples "$bundle/dsp.ttl" "file://$(realpath "$bundle")/dsp.ttl")
+    has() { grep -qxF "$1" <<<"$triples" || fail "missing: $1"; }
+    doap="http://usefulinc.com/ns/doap#"
+    has "<$uri> <${doap}homepage> <$homepage> ."
+    has "<$uri> <${doap}license> <$license> ."
+    maintainer=$(grep -F "<$uri> <${doap}maintainer> " <<<"$triples" | cut -d' ' -f3)
+    [ "$(wc -w <<<"$maintainer")" -eq 1 ] || fail "one maintainer"
+    has "$maintainer <http://xmlns.com/foaf/0.1/name> \"$maker\" ."
+    echo "metadata: ok"
     ;;
 jalv)
     server="brevane-test-$$"
