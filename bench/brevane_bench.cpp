@@ -42,8 +42,9 @@ constexpr double rate = 48000.0;
 constexpr int maxBlock = 512;
 constexpr int noiseFrames = 96000; // 2 s of input, walked through block by block
 constexpr float benchAmount = 0.6f;
-const char* const brevaneUri = "https://www.tessarine.example/plugins/brevane";
-const char* const amountUri = "https://www.tessarine.example/plugins/brevane:Amount";
+// The identity's LV2 URI, as the build defines it for the plug-in.
+const char* const brevaneUri = JucePlugin_LV2URI;
+const char* const amountUri = JucePlugin_LV2URI ":Amount";
 
 // Installed wideners from Debian's LV2 packages that we compare against, at their defaults.
 // The first is the goal: the simplest of them.
