@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -35,6 +37,13 @@ struct Format
     // The framework's LV2 host can only give a plug-in a new rate by making a new instance and
     // handing it the old one's state, so every prepareToPlay there starts a fresh engine.
     bool freshEngineOnPrepare;
+    // The framework's VST3 wrapper (7.0.5) copies each block's input into a buffer sized for the
+    // block size the host announced in setupProcessing, so a longer block overruns that buffer
+    // (a heap overflow in ClientBufferMapperData::setUpInputChannels, juce_VST3Common.h). VST3
+    // forbids hosts such blocks; here they stay within what was announced.
+    bool blocksWithinAnnouncedSize;
+
+    friend void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
 };
 
 LoadedPlugin loadVst3 (double rate, int blockSize) { return testing_support::loadVst3 (rate, blockSize); }
@@ -44,16 +53,17 @@ LoadedPlugin loadLv2 (double rate, int blockSize) { return testing_support::load
 class Session
 {
 public:
-    Session (juce::AudioPluginInstance& p, bool freshEngine, std::uint32_t seed)
-        : plugin (p), freshEngineOnPrepare (freshEngine), rng (seed)
+    Session (juce::AudioPluginInstance& p, const Format& f, std::uint32_t seed)
+        : plugin (p), freshEngineOnPrepare (f.freshEngineOnPrepare), capBlocks (f.blocksWithinAnnouncedSize), rng (seed)
     {
         EXPECT_TRUE (plugin.setBusesLayout (testing_support::stereoOutLayout()));
         amount = testing_support::amountOf (plugin);
         EXPECT_NE (amount, nullptr);
     }
 
-    void prepare (double rate, int announced)
+    void prepare (double rate, int announcedSize)
     {
+        announced = announcedSize;
         plugin.prepareToPlay (rate, announced);
         if (freshEngineOnPrepare)
             model = reference::Widener {};
@@ -73,6 +83,8 @@ public:
     // afresh, as the engine does).
     testing::AssertionResult play (int n, float bad = 0.0f, int badFrom = -1)
     {
+        if (capBlocks)
+            n = std::min (n, announced);
         const auto in = testing_support::noise (2, std::max (n, 0), rng());
         juce::AudioBuffer<float> buffer (2, std::max (n, 1));
         buffer.clear();
@@ -133,7 +145,8 @@ public:
 
     juce::AudioPluginInstance& plugin;
     juce::AudioProcessorParameter* amount = nullptr;
-    const bool freshEngineOnPrepare;
+    const bool freshEngineOnPrepare, capBlocks;
+    int announced = 256; // the block size the instance was created with, until prepareToPlay
     std::mt19937 rng;
     reference::Widener model;
     float value = 0.0f;
@@ -144,7 +157,6 @@ class HostileHost : public testing::TestWithParam<Format>
 {
 protected:
     LoadedPlugin load (double rate = 48000.0, int blockSize = 256) const { return GetParam().load (rate, blockSize); }
-    bool freshEngine() const { return GetParam().freshEngineOnPrepare; }
 };
 } // namespace
 
@@ -155,7 +167,7 @@ TEST_P (HostileHost, AnyBlockSizeAndRateGivesTheEnginesOutput)
 {
     auto loaded = load();
     ASSERT_NE (loaded.instance, nullptr);
-    Session host (*loaded.instance, freshEngine(), 101u);
+    Session host (*loaded.instance, GetParam(), 101u);
     ASSERT_NE (host.amount, nullptr);
 
     const double rates[] = { 8000.0, 384000.0, 44100.0, 11025.0, 192000.0, 22050.0, 352800.0, 96000.0, 8000.0, 48000.0 };
@@ -184,7 +196,7 @@ TEST_P (HostileHost, ProcessingBeforePrepareToPlay)
 {
     auto loaded = load();
     ASSERT_NE (loaded.instance, nullptr);
-    Session host (*loaded.instance, freshEngine(), 202u);
+    Session host (*loaded.instance, GetParam(), 202u);
     ASSERT_NE (host.amount, nullptr);
     host.setAmount (0.6f);
     for (int n : { 256, 0, 8192, 1 })
@@ -216,7 +228,7 @@ TEST_P (HostileHost, RecoversFromNonFiniteInput)
         {
             auto loaded = load();
             ASSERT_NE (loaded.instance, nullptr);
-            Session host (*loaded.instance, freshEngine(), 303u);
+            Session host (*loaded.instance, GetParam(), 303u);
             ASSERT_NE (host.amount, nullptr);
             host.prepare (48000.0, 256);
             host.setAmount (0.8f);
@@ -246,7 +258,7 @@ TEST_P (HostileHost, StateSurvivesSaveAndRestoreWhileProcessing)
     {
         auto source = load();
         ASSERT_NE (source.instance, nullptr);
-        Session host (*source.instance, freshEngine(), 404u);
+        Session host (*source.instance, GetParam(), 404u);
         ASSERT_NE (host.amount, nullptr);
         host.prepare (48000.0, 256);
         for (float v : values)
@@ -324,7 +336,7 @@ TEST_P (HostileHost, SixtyFourInstancesProcessAtOnce)
     {
         loaded.push_back (load());
         ASSERT_NE (loaded.back().instance, nullptr) << i;
-        hosts.push_back (std::make_unique<Session> (*loaded.back().instance, freshEngine(), 1000u + static_cast<std::uint32_t> (i)));
+        hosts.push_back (std::make_unique<Session> (*loaded.back().instance, GetParam(), 1000u + static_cast<std::uint32_t> (i)));
         ASSERT_NE (hosts.back()->amount, nullptr);
         hosts.back()->prepare (i % 2 == 0 ? 48000.0 : 96000.0, 512);
         hosts.back()->setAmount (static_cast<float> (i) / (numInstances - 1));
@@ -360,5 +372,5 @@ TEST_P (HostileHost, SixtyFourInstancesProcessAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileHost,
-                          testing::Values (Format { "Vst3", &loadVst3, false }, Format { "Lv2", &loadLv2, true }),
+                          testing::Values (Format { "Vst3", &loadVst3, false, true }, Format { "Lv2", &loadLv2, true, false }),
                           [] (const testing::TestParamInfo<Format>& format) { return std::string (format.param.name); });
