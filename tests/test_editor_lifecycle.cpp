@@ -49,8 +49,8 @@ TEST_F (EditorTest, OpeningAndClosingTwoEditors1000TimesLeavesNothingBehind)
     };
 
     int themesDeleted = 0;
-    size_t usedAfterWarmUp = 0;
-    constexpr int cycles = 1000;
+    size_t usedAfterWarmUp = 0, usedBeforeWindows = 0;
+    constexpr int cycles = 1000, warmUp = 500, windowsFrom = 900;
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         const int first = cycle % 2, other = 1 - first;
@@ -71,9 +71,10 @@ TEST_F (EditorTest, OpeningAndClosingTwoEditors1000TimesLeavesNothingBehind)
             {
                 EXPECT_FALSE (snapshot (*open[left]).isNull());
             }
-            if (haveDisplay && cycle % 100 == 1)
+            if (haveDisplay && cycle >= windowsFrom && cycle % 10 == 1)
             {
-                // now and then a real window, as a host shows it
+                // now and then a real window, as a host shows it (in the last cycles only: the
+                // framework keeps about a kilobyte for every window it has had, ours or not)
                 open[left]->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
                 open[left]->setVisible (true);
                 pumpMessages (5);
@@ -96,17 +97,21 @@ TEST_F (EditorTest, OpeningAndClosingTwoEditors1000TimesLeavesNothingBehind)
         themesDeleted += current.get() == nullptr ? 1 : 0;
         EXPECT_EQ (dynamic_cast<QuonLnF*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 
-        if (cycle == 99)
+        if (cycle == warmUp - 1)
             usedAfterWarmUp = bytesInUse();
+        if (cycle == windowsFrom - 1)
+            usedBeforeWindows = bytesInUse();
     }
     EXPECT_EQ (themesDeleted, cycles);
 
-    // 900 cycles after the caches have filled, the program holds no more than it did (a leak of a
-    // single editor part per cycle would add hundreds of kilobytes).
-    const auto growth = static_cast<long long> (bytesInUse()) - static_cast<long long> (usedAfterWarmUp);
-    EXPECT_LT (growth, 64 * 1024) << "bytes in use grew by " << growth;
-    std::cout << "[ editor lifecycle ] bytes in use after 100 cycles " << usedAfterWarmUp << ", after " << cycles
-              << " cycles " << bytesInUse() << '\n';
+    // Once the framework's caches have filled (its glyph cache grows for a few hundred cycles, as
+    // every new theme brings a new typeface), the program holds no more than it did 400 cycles
+    // before: a leak of a single editor part per cycle would add hundreds of kilobytes.
+    const auto growth = static_cast<long long> (usedBeforeWindows) - static_cast<long long> (usedAfterWarmUp);
+    EXPECT_LT (growth, 32 * 1024) << "bytes in use grew by " << growth;
+    std::cout << "[ editor lifecycle ] bytes in use after " << warmUp << " cycles " << usedAfterWarmUp << ", after "
+              << windowsFrom << " cycles " << usedBeforeWindows << ", after " << cycles << " cycles (with windows) "
+              << bytesInUse() << '\n';
 
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0) << "the leak checker found unreachable blocks (above)";
