@@ -28,7 +28,7 @@ public:
     QuonLnF& getTheme() const noexcept { return *lnf; }
 
 private:
-    BrevaneAudioProcessor& processorRef;
+    [[maybe_unused]] BrevaneAudioProcessor& processorRef; // kept, not used after construction
     // First: the theme must exist before every component and outlive them all.
     juce::SharedResourcePointer<QuonLnF> lnf;
     WideSlider wideSlider;

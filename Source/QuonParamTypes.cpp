@@ -74,9 +74,47 @@ juce::String QuonParamFloat::getText (float normalisedValue, int maximumStringLe
     return maximumStringLength > 0 ? text.substring (0, maximumStringLength) : text;
 }
 
+double quon::readLeadingNumber (const juce::String& text)
+{
+    // Find where the leading number's exponent digits are, as the framework's reader walks it:
+    // white space, a sign, digits with at most one point, then 'e' or 'E', a sign, the digits.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    bool digits = false;
+    for (bool point = false;; ++p)
+    {
+        if (p.isDigit())
+            digits = true;
+        else if (*p == '.' && ! point)
+            point = true;
+        else
+            break;
+    }
+    if (! digits || (*p != 'e' && *p != 'E'))
+        return text.getDoubleValue();
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+    const auto significant = p;
+    int count = 0;
+    while (p.isDigit())
+    {
+        ++p;
+        ++count;
+    }
+    if (count <= 6)
+        return text.getDoubleValue();
+
+    return (juce::String (text.getCharPointer(), significant) + "999999" + juce::String (p)).getDoubleValue();
+}
+
 float QuonParamFloat::getValueForText (const juce::String& text) const
 {
-    const auto number = static_cast<float> (text.getDoubleValue());
+    const auto number = static_cast<float> (quon::readLeadingNumber (text));
     return bipolar ? number * 0.005f + 0.5f : number * 0.01f;
 }
 

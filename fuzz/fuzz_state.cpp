@@ -36,6 +36,8 @@ float expectedValue (const std::uint8_t* data, int size)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* input, size_t length);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* input, size_t length)
 {
     if (length == 0)

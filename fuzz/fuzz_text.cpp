@@ -42,6 +42,8 @@ juce::String textFrom (const std::uint8_t* bytes, size_t length)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* input, size_t length);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* input, size_t length)
 {
     if (length == 0)
