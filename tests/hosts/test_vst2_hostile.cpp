@@ -147,12 +147,11 @@ TEST (Vst2HostileHost, AnyBlockSizeAndRateGivesTheEnginesOutput)
     }
 }
 
-// Processing before the effect was ever switched on: the framework's wrapper switches it on
-// itself, nothing crashes, the output is finite, and it plays normally once the host switches it
-// on. (Processing after the host switched it off, having processed before, is not survivable: the
-// framework's VST2 wrapper (7.0.5) frees its channel table on effMainsChanged 0 and writes through
-// it on the next processReplacing, a null-pointer write in internalProcessReplacing.)
-TEST (Vst2HostileHost, ProcessingBeforeItIsSwitchedOn)
+// Processing before the effect was ever switched on, and after the host switched it off (having
+// processed before): nothing crashes, the output is finite, and it plays normally once the host
+// switches it on. (Left to the framework's wrapper alone, the second case writes through the
+// channel table it freed on switching off: our entry point's guard switches the effect on first.)
+TEST (Vst2HostileHost, ProcessingWhileSwitchedOff)
 {
     Session host (202u);
     ASSERT_TRUE (host.loaded());
@@ -160,7 +159,19 @@ TEST (Vst2HostileHost, ProcessingBeforeItIsSwitchedOn)
     for (int n : { 256, 0, 8192, 1 })
     {
         static_cast<void> (host.play (n));
-        EXPECT_TRUE (host.outputIsFinite()) << n;
+        EXPECT_TRUE (host.outputIsFinite()) << "never switched on, " << n;
+    }
+
+    for (int round = 0; round < 3; ++round)
+    {
+        host.start (44100.0f, 512);
+        static_cast<void> (host.play (512));
+        host.fx.call (effMainsChanged, 0, 0);
+        for (int n : { 512, 4096, 0, 1 })
+        {
+            static_cast<void> (host.play (n));
+            EXPECT_TRUE (host.outputIsFinite()) << "switched off, " << n;
+        }
     }
 
     host.start (44100.0f, 512);
