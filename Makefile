@@ -79,11 +79,13 @@ fuzz-smoke: setup $(FUZZ_DIR)/build.ninja
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # FUZZ_RUNS inputs for each target, one after the other, starting from the seed corpus; the
-# corpus each run grows stays in $(FUZZ_DIR)/fuzz/corpus-<name>.
+# corpus each run grows stays in $(FUZZ_DIR)/fuzz/corpus-<name>, an input that fails goes to
+# $(FUZZ_DIR)/fuzz/crash-*.
 fuzz: setup $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target brevane_fuzz
 	for name in state text; do \
 		$(FUZZ_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_DIR)/fuzz/ \
 			$(FUZZ_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
 	done
 
