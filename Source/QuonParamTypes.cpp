@@ -5,6 +5,7 @@
 #include "QuonParamTypes.h"
 
 #include <cmath>
+#include <string>
 
 QuonParam::QuonParam (const juce::String& parameterID, const juce::String& parameterName,
                       const juce::String& parameterLabel, juce::AudioProcessorParameter::Category parameterCategory,
@@ -76,13 +77,17 @@ juce::String QuonParamFloat::getText (float normalisedValue, int maximumStringLe
 
 double quon::readLeadingNumber (const juce::String& text)
 {
-    // Find where the leading number's exponent digits are, as the framework's reader walks it:
-    // white space, a sign, digits with at most one point, then 'e' or 'E', a sign, the digits.
+    // Walk the leading number as the framework's reader does: white space, a sign, digits with at
+    // most one point, then 'e' or 'E', a sign, the exponent's digits. Only a too-long exponent
+    // needs a copy, and the copy holds nothing but the number's own characters.
+    std::string number;
     auto p = text.getCharPointer().findEndOfWhitespace();
+    auto take = [&] { number += static_cast<char> (p.getAndAdvance()); };
+
     if (*p == '-' || *p == '+')
-        ++p;
-    bool digits = false;
-    for (bool point = false;; ++p)
+        take();
+    bool digits = false, point = false;
+    for (;;)
     {
         if (p.isDigit())
             digits = true;
@@ -90,26 +95,23 @@ double quon::readLeadingNumber (const juce::String& text)
             point = true;
         else
             break;
+        take();
     }
     if (! digits || (*p != 'e' && *p != 'E'))
         return text.getDoubleValue();
 
-    ++p;
+    take();
     if (*p == '-' || *p == '+')
-        ++p;
+        take();
     while (*p == '0')
         ++p;
-    const auto significant = p;
     int count = 0;
-    while (p.isDigit())
-    {
-        ++p;
+    for (; p.isDigit(); ++p)
         ++count;
-    }
     if (count <= 6)
         return text.getDoubleValue();
 
-    return (juce::String (text.getCharPointer(), significant) + "999999" + juce::String (p)).getDoubleValue();
+    return juce::String (number + "999999").getDoubleValue();
 }
 
 float QuonParamFloat::getValueForText (const juce::String& text) const

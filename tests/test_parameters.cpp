@@ -97,6 +97,11 @@ TEST (QuonParamFloat, LeadingNumberOfAnyText)
     for (const auto& [text, expected] : longExponents)
         EXPECT_EQ (quon::readLeadingNumber (text), expected) << text;
 
+    // A host's text with malformed UTF-8 after the number (which the framework's own copy of such
+    // a text overruns): only the number is ever copied.
+    EXPECT_EQ (quon::readLeadingNumber (juce::String::fromUTF8 ("00e0385477500000 \xc0\x80 %")),
+               std::numeric_limits<double>::infinity());
+
     QuonParamFloat p (amountLike());
     EXPECT_EQ (p.getValueForText ("1e4294967297"), std::numeric_limits<float>::infinity());
 }
