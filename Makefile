@@ -4,7 +4,10 @@
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
-#   make asan    build the sanitizer checks in build-asan and run them (make test runs them too)
+#   make asan    the whole suite built with AddressSanitizer + UBSan in build-asan (make test runs it)
+#   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
+#   make fuzz-smoke  the fuzz targets (clang, build-fuzz) for a bounded number of inputs (make test)
+#   make fuzz    the fuzz targets for FUZZ_RUNS inputs each (10 million by default)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -12,8 +15,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ASAN_DIR ?= build-asan
 SANITIZE ?= address;undefined
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 10000000
+# The tests that run threads against each other: what the thread sanitizer build runs. Not the
+# LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
+TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing
+TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan clean install
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
 
 all: build
 
@@ -37,17 +47,47 @@ demo: build
 	@echo "demo: picture       $(BUILD_DIR)/demo/brevane-demo-wide.png"
 
 # One virtual X server for the whole run: the window and keyboard-focus tests need a display.
+# Then the sanitizer builds and a bounded fuzz run (see README: Reliability checks).
 test: build
 	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan
+	$(MAKE) tsan
+	$(MAKE) fuzz-smoke
 
-# Every target built with the sanitizers, in a build folder of its own; runs the tests labelled
-# "sanitize" (the target brevane_sanitize_checks builds what they need).
+# Every target built with the sanitizers, in a build folder of its own; runs the whole suite
+# (the allocation-counting program is left out of such builds: it replaces what they replace).
 asan: setup
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) "-DBREVANE_SANITIZE=$(SANITIZE)" \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_sanitize_checks
-	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L sanitize
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
+
+# The thread sanitizer on the tests whose threads run against each other.
+tsan: setup
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBREVANE_SANITIZE=thread \
+		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests
+	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)' -E '$(TSAN_SKIP)'
+
+# The fuzz targets, built with clang (libFuzzer) in their own folder.
+$(FUZZ_DIR)/build.ninja:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DBREVANE_FUZZ=ON -DBREVANE_BUILD_TESTS=OFF -DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+
+fuzz-smoke: setup $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target brevane_fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+# FUZZ_RUNS inputs for each target, one after the other, starting from the seed corpus; the
+# corpus each run grows stays in $(FUZZ_DIR)/fuzz/corpus-<name>, an input that fails goes to
+# $(FUZZ_DIR)/fuzz/crash-*.
+fuzz: setup $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target brevane_fuzz
+	for name in state text; do \
+		$(FUZZ_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_DIR)/fuzz/ \
+			$(FUZZ_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 bench: build
 	@bash scripts/setup.sh --bench
@@ -57,7 +97,7 @@ install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
 
 # Remakes the embedded typeface (Resources/BrevaneSans-Regular.ttf) and its licence text from
 # Debian's fonts-dosis. Debian's own interpreter, because it is the one that has fonttools.

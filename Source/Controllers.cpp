@@ -231,7 +231,8 @@ void WideSlider::closeEntry() { removeChildComponent (&textEditor); }
 float WideSlider::stringToVal (juce::String text)
 {
     // typed in the label's percent units, which show twice the value
-    return static_cast<float> (static_cast<double> (text.getFloatValue()) * 0.005);
+    const auto typed = static_cast<float> (quon::readLeadingNumber (text)); // as getFloatValue reads it
+    return static_cast<float> (static_cast<double> (typed) * 0.005);
 }
 
 void WideSlider::textEditorReturnKeyPressed (juce::TextEditor&)

@@ -30,7 +30,7 @@ public:
 private:
     void drawBackground (juce::Graphics&);
 
-    BrevaneAudioProcessor& processorRef;
+    [[maybe_unused]] BrevaneAudioProcessor& processorRef; // kept, not used after construction
     // First: the theme must exist before every component and outlive them all.
     juce::SharedResourcePointer<QuonLnF> lnf;
     WideSlider wideSlider;

@@ -5,6 +5,7 @@
 #include "QuonParamTypes.h"
 
 #include <cmath>
+#include <string>
 
 QuonParam::QuonParam (const juce::String& parameterID, const juce::String& parameterName,
                       const juce::String& parameterLabel, juce::AudioProcessorParameter::Category parameterCategory,
@@ -74,9 +75,48 @@ juce::String QuonParamFloat::getText (float normalisedValue, int maximumStringLe
     return maximumStringLength > 0 ? text.substring (0, maximumStringLength) : text;
 }
 
+double quon::readLeadingNumber (const juce::String& text)
+{
+    // Walk the leading number as the framework's reader does: white space, a sign, digits with at
+    // most one point, then 'e' or 'E', a sign, the exponent's digits. Only a too-long exponent
+    // needs a copy, and the copy holds nothing but the number's own characters.
+    std::string number;
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    auto take = [&] { number += static_cast<char> (p.getAndAdvance()); };
+
+    if (*p == '-' || *p == '+')
+        take();
+    bool digits = false, point = false;
+    for (;;)
+    {
+        if (p.isDigit())
+            digits = true;
+        else if (*p == '.' && ! point)
+            point = true;
+        else
+            break;
+        take();
+    }
+    if (! digits || (*p != 'e' && *p != 'E'))
+        return text.getDoubleValue();
+
+    take();
+    if (*p == '-' || *p == '+')
+        take();
+    while (*p == '0')
+        ++p;
+    int count = 0;
+    for (; p.isDigit(); ++p)
+        ++count;
+    if (count <= 6)
+        return text.getDoubleValue();
+
+    return juce::String (number + "999999").getDoubleValue();
+}
+
 float QuonParamFloat::getValueForText (const juce::String& text) const
 {
-    const auto number = static_cast<float> (text.getDoubleValue());
+    const auto number = static_cast<float> (quon::readLeadingNumber (text));
     return bipolar ? number * 0.005f + 0.5f : number * 0.01f;
 }
 

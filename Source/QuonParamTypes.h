@@ -8,6 +8,15 @@
 
 #include <atomic>
 
+namespace quon
+{
+// The text's leading decimal number as the framework's string-to-double conversion reads it, for
+// any text. The framework gathers an exponent's digits in an int, which overflows (undefined
+// behaviour) for exponents of ten digits or more, as a host's or a user's text may hold; such an
+// exponent is read as 999999, which gives the same infinity or zero that the number means.
+double readLeadingNumber (const juce::String& text);
+} // namespace quon
+
 // A host parameter that keeps its own internal value, which the audio thread reads directly,
 // and that can notify the host of the program's own changes.
 class QuonParam : public juce::AudioProcessorParameterWithID

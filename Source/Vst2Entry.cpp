@@ -8,10 +8,21 @@
 // on after its input stops (the delay lines and the phase network ring out), and a host that
 // believed the flag would cut that off. The effect structure then carries exactly the editor,
 // replacing and chunk flags.
+//
+// They also put a guard in front of the wrapper's dispatcher and process functions. The wrapper
+// frees its table of channel pointers when the host switches the effect off (effMainsChanged 0)
+// and writes through it in the next process call; only the very first process call of an effect
+// switches it on by itself. A host that processes a switched-off effect would crash the plug-in
+// there, so the guard does what the wrapper does for that first call: it switches the effect on
+// before processing.
 
 // The build maps these names onto the framework's entry points; here they are our own.
 #undef VSTPluginMain
 #undef main_macho
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 namespace Vst2
 {
@@ -24,10 +35,124 @@ extern "C" Vst2::AEffect* brevaneFrameworkVSTPluginMain (Vst2::audioMasterCallba
 
 namespace
 {
+// Whether the host has each effect switched on, found without a lock from the audio thread: a
+// fixed open-addressing table keyed by the effect's address. An effect that finds no room (more
+// than 4096 alive at once) is left to the wrapper as it is.
+class SwitchStates
+{
+public:
+    struct Slot
+    {
+        std::atomic<const void*> key { nullptr };
+        std::atomic<bool> on { false };
+    };
+
+    void add (const void* effect) noexcept
+    {
+        for (size_t i = 0, start = home (effect); i < size; ++i)
+        {
+            auto& slot = slots[(start + i) % size];
+            for (auto* key = slot.key.load(); key == nullptr || key == removed();)
+            {
+                if (slot.key.compare_exchange_weak (key, effect))
+                {
+                    slot.on.store (false); // no one knows the new effect yet
+                    return;
+                }
+            }
+        }
+    }
+
+    Slot* find (const void* effect) noexcept
+    {
+        for (size_t i = 0, start = home (effect); i < size; ++i)
+        {
+            auto& slot = slots[(start + i) % size];
+            const auto* key = slot.key.load (std::memory_order_acquire);
+            if (key == effect)
+                return &slot;
+            if (key == nullptr)
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    void remove (const void* effect) noexcept
+    {
+        if (auto* slot = find (effect))
+            slot->key.store (removed());
+    }
+
+private:
+    static constexpr size_t size = 4096;
+
+    static size_t home (const void* effect) noexcept { return (reinterpret_cast<std::uintptr_t> (effect) >> 4) % size; }
+
+    // A key that marks a slot whose effect has gone, so that searches go on past it.
+    static const void* removed() noexcept { return &slots; }
+
+    static Slot slots[size];
+};
+
+SwitchStates::Slot SwitchStates::slots[SwitchStates::size];
+SwitchStates switchStates;
+
+// The wrapper's own functions, the same for every effect.
+std::atomic<Vst2::AEffectDispatcherProc> frameworkDispatcher { nullptr };
+std::atomic<Vst2::AEffectProcessProc> frameworkProcess { nullptr };
+std::atomic<Vst2::AEffectProcessDoubleProc> frameworkProcessDouble { nullptr };
+
+Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, int opcode, int index, Vst2::VstIntPtr value,
+                                     void* const ptr, float opt)
+{
+    if (opcode == Vst2::effClose)
+        switchStates.remove (effect); // the wrapper deletes the effect
+
+    const auto result = frameworkDispatcher.load() (effect, opcode, index, value, ptr, opt);
+
+    if (opcode == Vst2::effMainsChanged)
+        if (auto* slot = switchStates.find (effect))
+            slot->on.store (value != 0);
+    return result;
+}
+
+void switchOnIfOff (Vst2::AEffect* effect)
+{
+    if (auto* slot = switchStates.find (effect); slot != nullptr && ! slot->on.load())
+    {
+        frameworkDispatcher.load() (effect, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        slot->on.store (true);
+    }
+}
+
+void guardedProcess (Vst2::AEffect* effect, float** inputs, float** outputs, int numSamples)
+{
+    switchOnIfOff (effect);
+    frameworkProcess.load() (effect, inputs, outputs, numSamples);
+}
+
+void guardedProcessDouble (Vst2::AEffect* effect, double** inputs, double** outputs, int numSamples)
+{
+    switchOnIfOff (effect);
+    frameworkProcessDouble.load() (effect, inputs, outputs, numSamples);
+}
+
 Vst2::AEffect* withOwnFlags (Vst2::AEffect* effect)
 {
-    if (effect != nullptr)
-        effect->flags &= ~static_cast<decltype (effect->flags)> (Vst2::effFlagsNoSoundInStop);
+    if (effect == nullptr)
+        return effect;
+
+    effect->flags &= ~static_cast<decltype (effect->flags)> (Vst2::effFlagsNoSoundInStop);
+
+    frameworkDispatcher.store (effect->dispatcher);
+    frameworkProcess.store (effect->processReplacing);
+    frameworkProcessDouble.store (effect->processDoubleReplacing);
+    switchStates.add (effect);
+    effect->dispatcher = guardedDispatcher;
+    if (effect->processReplacing != nullptr)
+        effect->processReplacing = guardedProcess;
+    if (effect->processDoubleReplacing != nullptr)
+        effect->processDoubleReplacing = guardedProcessDouble;
     return effect;
 }
 } // namespace

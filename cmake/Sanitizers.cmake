@@ -1,6 +1,7 @@
 # -DBREVANE_SANITIZE="address;undefined" builds every target, the plug-ins included, with those
-# sanitizers. Use its own build folder (`make asan` uses build-asan): the flags change every
-# object. Any error stops the program, so a test that runs into one fails.
+# sanitizers. Use its own build folder (`make asan` uses build-asan, `make tsan` build-tsan with
+# "thread"): the flags change every object. Any error stops the program, so a test that runs
+# into one fails.
 set(BREVANE_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address;undefined")
 
 if(BREVANE_SANITIZE)
@@ -8,4 +9,28 @@ if(BREVANE_SANITIZE)
     add_compile_options(-fsanitize=${_brevane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${_brevane_sanitizers} -fno-sanitize-recover=all)
     message(STATUS "Brevane: sanitizers ${_brevane_sanitizers}")
+
+    # A program built without the address sanitizer (jalv) can load our plug-in only with the
+    # sanitizer's runtime preloaded; the tests that start such programs use this.
+    if("address" IN_LIST BREVANE_SANITIZE)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+            OUTPUT_VARIABLE BREVANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+
+    # Two checks are left out of one framework unit each, for what that framework code does with
+    # what it is given:
+    # - its FLAC reader widens samples by shifting negative values left, which C++17 leaves
+    #   undefined (every compiler we build with does the arithmetic shift);
+    # - its LV2 wrapper reads the host's atom events in place, and jalv (1.6.6) hands over atom
+    #   sequences whose events are 4-byte aligned only, where the events' 64-bit time stamps want
+    #   8 bytes; x86 reads them as they are.
+    function(_brevane_sanitizer_exemptions)
+        if("undefined" IN_LIST BREVANE_SANITIZE AND JUCE_MODULES_DIR)
+            set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp"
+                DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=shift-base)
+            set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+                DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=alignment)
+        endif()
+    endfunction()
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _brevane_sanitizer_exemptions)
 endif()

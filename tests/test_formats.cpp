@@ -5,6 +5,7 @@
 // The built VST3 and LV2 plug-ins, loaded through the framework's own hosting classes the way a
 // host loads them: from the files on disk, never through our classes.
 
+#include "support/BuiltPlugins.h"
 #include "support/Harness.h"
 #include "support/ReferenceWidener.h"
 
@@ -27,73 +28,15 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-struct Loaded
-{
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
+using Loaded = testing_support::LoadedPlugin;
 
-Loaded load (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    Loaded loaded;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, identifier);
-    if (found.size() != 1)
-    {
-        ADD_FAILURE() << "found " << found.size() << " plug-ins in " << identifier;
-        return loaded;
-    }
-    loaded.description = *found[0];
+Loaded loadVst3() { return testing_support::loadVst3 (rate, blockSize); }
+Loaded loadLv2() { return testing_support::loadLv2 (rate, blockSize); }
+using testing_support::lv2Uri;
 
-    juce::String error;
-    loaded.instance = format.createInstanceFromDescription (loaded.description, rate, blockSize, error);
-    EXPECT_NE (loaded.instance, nullptr) << error;
-    return loaded;
-}
+juce::AudioProcessorParameter* amount (juce::AudioPluginInstance& instance) { return testing_support::amountOf (instance); }
 
-Loaded loadVst3()
-{
-    static juce::VST3PluginFormat format;
-    return load (format, juce::File (BREVANE_VST3_BUNDLE).getFullPathName());
-}
-
-juce::String lv2Uri()
-{
-    return JucePlugin_LV2URI;
-}
-
-Loaded loadLv2()
-{
-    static juce::LV2PluginFormat format;
-    static const auto uris = format.searchPathsForPlugins (
-        juce::FileSearchPath (juce::File (BREVANE_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
-    EXPECT_TRUE (uris.contains (lv2Uri())) << uris.joinIntoString (", ");
-    return load (format, lv2Uri());
-}
-
-// The plug-in's own parameters, as a host lists them; hosts may add a bypass of their own.
-juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
-{
-    juce::Array<juce::AudioProcessorParameter*> result;
-    for (auto* p : instance.getParameters())
-        if (p != instance.getBypassParameter())
-            result.add (p);
-    return result;
-}
-
-juce::AudioProcessorParameter* amount (juce::AudioPluginInstance& instance)
-{
-    auto params = ownParameters (instance);
-    return params.size() == 1 ? params[0] : nullptr;
-}
-
-juce::AudioProcessor::BusesLayout stereoLayout (int inputs = 2)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (inputs == 1 ? Set::mono() : Set::stereo());
-    layout.outputBuses.add (Set::stereo());
-    return layout;
-}
+juce::AudioProcessor::BusesLayout stereoLayout (int inputs = 2) { return testing_support::stereoOutLayout (inputs); }
 
 // Plays `blocks` blocks of noise through the instance with the given main input layout and
 // compares every output sample with the reference model of the engine.

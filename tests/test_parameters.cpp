@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -73,6 +74,36 @@ TEST (QuonParamFloat, ValueForHostText)
         QuonParamFloat p (amountLike (c.bipolar));
         EXPECT_FLOAT_EQ (p.getValueForText (c.text), c.expected) << c.text;
     }
+}
+
+// The leading number is read exactly as the framework reads it, and an exponent too long for the
+// framework's int arithmetic (which then overflows) gives the infinity or zero it means.
+TEST (QuonParamFloat, LeadingNumberOfAnyText)
+{
+    for (const char* text : { "1e2", "  -2.5e-3 %", "+7", "1e308", "1e309", "4.9e-324", ".e5", "e5", "1.2.3", "000e5",
+                              "1e0000000000000002", "12345678901234567890123e-5", "0.000001e+6", "1e999999 %", "0e400", "%" })
+        EXPECT_EQ (quon::readLeadingNumber (text), juce::String (text).getDoubleValue()) << text;
+    EXPECT_TRUE (std::isnan (quon::readLeadingNumber ("nan")));
+    EXPECT_EQ (quon::readLeadingNumber ("-inf %"), -std::numeric_limits<double>::infinity());
+
+    const std::pair<const char*, double> longExponents[] = {
+        { "1e3000000000000", std::numeric_limits<double>::infinity() },
+        { "-1e3000000000000", -std::numeric_limits<double>::infinity() },
+        { "5e+99999999999 %", std::numeric_limits<double>::infinity() },
+        { "1e-3000000000000", 0.0 },
+        { "7.5E4294967297", std::numeric_limits<double>::infinity() }, // wraps to 1 in an int
+        { "0e99999999999", std::numeric_limits<double>::infinity() }, // the framework reads "0e400" so too
+    };
+    for (const auto& [text, expected] : longExponents)
+        EXPECT_EQ (quon::readLeadingNumber (text), expected) << text;
+
+    // A host's text with malformed UTF-8 after the number (which the framework's own copy of such
+    // a text overruns): only the number is ever copied.
+    EXPECT_EQ (quon::readLeadingNumber (juce::String::fromUTF8 ("00e0385477500000 \xc0\x80 %")),
+               std::numeric_limits<double>::infinity());
+
+    QuonParamFloat p (amountLike());
+    EXPECT_EQ (p.getValueForText ("1e4294967297"), std::numeric_limits<float>::infinity());
 }
 
 TEST (QuonParamFloat, StoresWhatItIsGivenUnchanged)

@@ -8,6 +8,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -59,6 +60,18 @@ struct Widener
             x = y;
         }
         return x;
+    }
+
+    // The network and the delay lines emptied, the ramp and the write positions kept: what the
+    // engine does when a non-finite value has reached its state.
+    void startNetworkAfresh()
+    {
+        for (auto* state : { &xm1, &xm2, &ym1, &ym2 })
+            for (auto& path : *state)
+                for (auto& v : path)
+                    v = 0.0;
+        for (auto& l : line)
+            std::fill (l.begin(), l.end(), 0.0);
     }
 
     double tap (int path, int index) const { return line[path][static_cast<size_t> (index < 0 ? index + lineSize : index)]; }

@@ -1,0 +1,15 @@
+# -DBREVANE_FUZZ=ON (with clang) builds the libFuzzer targets in fuzz/: every object, the shared
+# code and the framework included, is compiled with coverage for the fuzzer and with
+# AddressSanitizer and UndefinedBehaviorSanitizer, so one compile of the framework serves all
+# targets. Use a build folder of its own (`make fuzz-smoke` and `make fuzz` use build-fuzz).
+option(BREVANE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+if(BREVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "BREVANE_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=address,undefined)
+    message(STATUS "Brevane: fuzzing build")
+endif()

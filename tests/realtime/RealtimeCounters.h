@@ -1,0 +1,39 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Counts what a real-time thread must not do: this program replaces the C library's allocation
+// functions (and so every operator new, which calls them) and its mutex and read-write lock
+// functions with counting ones, which count only while a scope on the calling thread asks them
+// to. Built only without sanitizers, which own these functions themselves.
+
+#pragma once
+
+#include <cstdint>
+
+namespace realtime
+{
+
+struct Counts
+{
+    std::int64_t allocations = 0; // malloc, calloc, realloc, the aligned ones, and so operator new
+    std::int64_t releases = 0;    // free, and so operator delete
+    std::int64_t locks = 0;       // pthread mutex and read-write lock acquisitions, tries included
+};
+
+// Counts on this thread from construction to destruction (or to take()).
+class CountingScope
+{
+public:
+    CountingScope();
+    ~CountingScope();
+    CountingScope (const CountingScope&) = delete;
+    CountingScope& operator= (const CountingScope&) = delete;
+
+    Counts take() const;
+
+private:
+    Counts start;
+};
+
+} // namespace realtime
