@@ -8,6 +8,23 @@
 #include <errno.h>
 #include <pthread.h>
 
+#if defined(__linux__) && defined(__x86_64__)
+    #include <signal.h>
+    #include <sys/prctl.h>
+    #include <ucontext.h>
+    #include <unistd.h>
+    #define BREVANE_TRAP_SYSCALLS 1
+    #ifndef PR_SET_SYSCALL_USER_DISPATCH
+        #define PR_SET_SYSCALL_USER_DISPATCH 59
+        #define PR_SYS_DISPATCH_OFF 0
+        #define PR_SYS_DISPATCH_ON 1
+    #endif
+    #ifndef SYSCALL_DISPATCH_FILTER_ALLOW
+        #define SYSCALL_DISPATCH_FILTER_ALLOW 0
+        #define SYSCALL_DISPATCH_FILTER_BLOCK 1
+    #endif
+#endif
+
 #include <atomic>
 #include <cstddef>
 
@@ -43,6 +60,56 @@ Function next (std::atomic<Function>& cache, const char* name) noexcept
     return f;
 }
 
+#if BREVANE_TRAP_SYSCALLS
+// The kernel reads this byte on every system call of a thread with dispatch on: BLOCK sends it a
+// SIGSYS instead of making the call.
+thread_local char syscallSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
+
+void onTrappedSyscall (int, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    // Back to ALLOW first: the call made here, and the signal return after it, must go through.
+    syscallSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
+    ++counts.syscalls;
+    counts.firstSyscall = info->si_syscall;
+
+    // Carry the call out, so the program goes on as if nothing had been trapped.
+    auto& r = static_cast<ucontext_t*> (context)->uc_mcontext.gregs;
+    const long result = syscall (info->si_syscall, r[REG_RDI], r[REG_RSI], r[REG_RDX], r[REG_R10], r[REG_R8], r[REG_R9]);
+    r[REG_RAX] = result == -1 ? -errno : result;
+    errno = savedErrno;
+}
+
+bool installTrapHandler()
+{
+    struct sigaction action {};
+    action.sa_sigaction = onTrappedSyscall;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset (&action.sa_mask);
+    return sigaction (SIGSYS, &action, nullptr) == 0;
+}
+
+// Dispatch is switched on for the scope only, and off again before the scope ends: the kernel
+// must never read the selector of a thread whose storage is gone.
+bool armSyscallTrap()
+{
+    static const bool handlerInstalled = installTrapHandler();
+    if (! handlerInstalled || prctl (PR_SET_SYSCALL_USER_DISPATCH, PR_SYS_DISPATCH_ON, 0UL, 0UL, &syscallSelector) != 0)
+        return false;
+    syscallSelector = SYSCALL_DISPATCH_FILTER_BLOCK;
+    return true;
+}
+
+void disarmSyscallTrap()
+{
+    syscallSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
+    prctl (PR_SET_SYSCALL_USER_DISPATCH, PR_SYS_DISPATCH_OFF, 0UL, 0UL, 0UL);
+}
+#else
+bool armSyscallTrap() { return false; }
+void disarmSyscallTrap() {}
+#endif
+
 using MutexFunction = int (*) (pthread_mutex_t*);
 using RwLockFunction = int (*) (pthread_rwlock_t*);
 std::atomic<MutexFunction> realMutexLock { nullptr }, realMutexTryLock { nullptr };
@@ -51,12 +118,34 @@ std::atomic<RwLockFunction> realReadLock { nullptr }, realWriteLock { nullptr };
 
 namespace realtime
 {
-CountingScope::CountingScope() : start (counts) { ++countingDepth; }
-CountingScope::~CountingScope() { --countingDepth; }
+bool canTrapSyscalls()
+{
+    static const bool can = [] {
+        const bool armed = armSyscallTrap();
+        disarmSyscallTrap();
+        return armed;
+    }();
+    return can;
+}
+
+CountingScope::CountingScope()
+{
+    if (countingDepth == 0)
+        armSyscallTrap();
+    start = counts; // after arming, whose own calls are not the scope's
+    ++countingDepth;
+}
+
+CountingScope::~CountingScope()
+{
+    if (--countingDepth == 0)
+        disarmSyscallTrap();
+}
 
 Counts CountingScope::take() const
 {
-    return { counts.allocations - start.allocations, counts.releases - start.releases, counts.locks - start.locks };
+    return { counts.allocations - start.allocations, counts.releases - start.releases, counts.locks - start.locks,
+             counts.syscalls - start.syscalls, counts.syscalls > start.syscalls ? counts.firstSyscall : -1 };
 }
 } // namespace realtime
 

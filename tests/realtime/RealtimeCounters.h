@@ -5,7 +5,9 @@
 // Counts what a real-time thread must not do: this program replaces the C library's allocation
 // functions (and so every operator new, which calls them) and its mutex and read-write lock
 // functions with counting ones, which count only while a scope on the calling thread asks them
-// to. Built only without sanitizers, which own these functions themselves.
+// to; and, on x86-64 Linux, it traps the thread's system calls while such a scope is open (the
+// kernel's syscall user dispatch). Built only without sanitizers, which own these functions
+// themselves.
 
 #pragma once
 
@@ -19,7 +21,14 @@ struct Counts
     std::int64_t allocations = 0; // malloc, calloc, realloc, the aligned ones, and so operator new
     std::int64_t releases = 0;    // free, and so operator delete
     std::int64_t locks = 0;       // pthread mutex and read-write lock acquisitions, tries included
+    // The first system call a scope makes is trapped, counted and then carried out; the rest of
+    // that scope runs untrapped, so this is 0 or 1 per scope. firstSyscall is its number.
+    std::int64_t syscalls = 0;
+    long firstSyscall = -1;
 };
+
+// Whether this machine can trap system calls (x86-64 Linux 5.11 or later).
+bool canTrapSyscalls();
 
 // Counts on this thread from construction to destruction (or to take()).
 class CountingScope

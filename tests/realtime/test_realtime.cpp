@@ -2,7 +2,8 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// processBlock allocates nothing, frees nothing and takes no lock, once warmed up: across block
+// processBlock allocates nothing, frees nothing, takes no lock and makes no system call, once
+// warmed up: across block
 // sizes (longer than announced too), rates, mono and stereo input, Amount changes (out of range
 // and NaN included) and the recovery from non-finite input.
 
@@ -11,6 +12,9 @@
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <sys/syscall.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -75,7 +79,35 @@ TEST (RealtimeCounters, SeeAllocationsFreesAndLocks)
     other.join();
 }
 
-TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLock)
+TEST (RealtimeCounters, SeeASystemCallAndCarryItOut)
+{
+    if (! realtime::canTrapSyscalls())
+        GTEST_SKIP() << "this kernel cannot trap a thread's system calls";
+
+    pid_t inside = 0;
+    Counts c;
+    {
+        CountingScope scope;
+        inside = getpid(); // a real system call each time
+        c = scope.take();
+    }
+    EXPECT_EQ (c.syscalls, 1);
+    EXPECT_EQ (c.firstSyscall, SYS_getpid);
+    EXPECT_EQ (inside, getpid()); // the trapped call still did its work
+
+    // Plain arithmetic and memory make none.
+    {
+        CountingScope scope;
+        std::vector<int> values (64);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<int> (i * i);
+        sink = values.data();
+        c = scope.take();
+    }
+    EXPECT_EQ (c.syscalls, 0);
+}
+
+TEST (RealtimeSafety, ProcessBlockAllocatesNothingTakesNoLockAndMakesNoSystemCall)
 {
     constexpr int announced = 512, longest = 8192;
     const int sizes[] = { 0, 1, 2, 3, 7, 16, 64, 333, announced, announced + 1, 4096, longest };
@@ -122,6 +154,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLock)
             static_cast<void> (playCounted (64, 0.0f, played));
 
             Counts total;
+            std::vector<long> syscallNumbers;
             played = 0;
             size_t step = 0;
             for (double rate : rates)
@@ -135,6 +168,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLock)
                     total.allocations += c.allocations;
                     total.releases += c.releases;
                     total.locks += c.locks;
+                    total.syscalls += c.syscalls;
+                    if (c.syscalls > 0)
+                        syscallNumbers.push_back (c.firstSyscall);
                     ++step;
                 }
             }
@@ -143,6 +179,8 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLock)
             EXPECT_EQ (total.allocations, 0) << what;
             EXPECT_EQ (total.releases, 0) << what;
             EXPECT_EQ (total.locks, 0) << what;
+            EXPECT_EQ (total.syscalls, 0) << what << "; first system call of each such block: "
+                                          << testing::PrintToString (syscallNumbers);
             EXPECT_EQ (played, static_cast<int> (std::size (rates) * std::size (sizes)));
         }
 }
