@@ -86,11 +86,14 @@ double quon::readLeadingNumber (const juce::String& text)
 
     if (*p == '-' || *p == '+')
         take();
-    bool digits = false, point = false;
+    bool digits = false, nonZero = false, point = false;
     for (;;)
     {
         if (p.isDigit())
+        {
             digits = true;
+            nonZero = nonZero || *p != '0';
+        }
         else if (*p == '.' && ! point)
             point = true;
         else
@@ -99,6 +102,8 @@ double quon::readLeadingNumber (const juce::String& text)
     }
     if (! digits || (*p != 'e' && *p != 'E'))
         return text.getDoubleValue();
+    if (! nonZero)
+        return number[0] == '-' ? -0.0 : 0.0; // zero times any power of ten
 
     take();
     if (*p == '-' || *p == '+')

@@ -10,10 +10,11 @@
 
 namespace quon
 {
-// The text's leading decimal number as the framework's string-to-double conversion reads it, for
-// any text. The framework gathers an exponent's digits in an int, which overflows (undefined
+// The text's leading decimal number as the framework's string-to-double conversion reads it, with
+// two mends. The framework gathers an exponent's digits in an int, which overflows (undefined
 // behaviour) for exponents of ten digits or more, as a host's or a user's text may hold; such an
-// exponent is read as 999999, which gives the same infinity or zero that the number means.
+// exponent is read as 999999, which gives the same infinity or zero that the number means. And
+// the framework reads a zero with a large exponent ("0e400") as infinity; here it stays zero.
 double readLeadingNumber (const juce::String& text);
 } // namespace quon
 

@@ -76,12 +76,13 @@ TEST (QuonParamFloat, ValueForHostText)
     }
 }
 
-// The leading number is read exactly as the framework reads it, and an exponent too long for the
-// framework's int arithmetic (which then overflows) gives the infinity or zero it means.
+// The leading number is read exactly as the framework reads it, except where the framework is
+// wrong: an exponent too long for its int arithmetic (which then overflows) gives the infinity or
+// zero it means, and a zero stays zero whatever its exponent (the framework makes "0e400" infinite).
 TEST (QuonParamFloat, LeadingNumberOfAnyText)
 {
     for (const char* text : { "1e2", "  -2.5e-3 %", "+7", "1e308", "1e309", "4.9e-324", ".e5", "e5", "1.2.3", "000e5",
-                              "1e0000000000000002", "12345678901234567890123e-5", "0.000001e+6", "1e999999 %", "0e400", "%" })
+                              "1e0000000000000002", "12345678901234567890123e-5", "0.000001e+6", "1e999999 %", "0e300", "-0e-5", "%" })
         EXPECT_EQ (quon::readLeadingNumber (text), juce::String (text).getDoubleValue()) << text;
     EXPECT_TRUE (std::isnan (quon::readLeadingNumber ("nan")));
     EXPECT_EQ (quon::readLeadingNumber ("-inf %"), -std::numeric_limits<double>::infinity());
@@ -92,18 +93,27 @@ TEST (QuonParamFloat, LeadingNumberOfAnyText)
         { "5e+99999999999 %", std::numeric_limits<double>::infinity() },
         { "1e-3000000000000", 0.0 },
         { "7.5E4294967297", std::numeric_limits<double>::infinity() }, // wraps to 1 in an int
-        { "0e99999999999", std::numeric_limits<double>::infinity() }, // the framework reads "0e400" so too
+        { "0e99999999999", 0.0 },
+        { "0e400", 0.0 },
+        { "00.000e+310 %", 0.0 },
+        { "-0e400", -0.0 },
     };
     for (const auto& [text, expected] : longExponents)
-        EXPECT_EQ (quon::readLeadingNumber (text), expected) << text;
+    {
+        const double read = quon::readLeadingNumber (text);
+        EXPECT_EQ (read, expected) << text;
+        EXPECT_EQ (std::signbit (read), std::signbit (expected)) << text;
+    }
 
     // A host's text with malformed UTF-8 after the number (which the framework's own copy of such
     // a text overruns): only the number is ever copied.
-    EXPECT_EQ (quon::readLeadingNumber (juce::String::fromUTF8 ("00e0385477500000 \xc0\x80 %")),
+    EXPECT_EQ (quon::readLeadingNumber (juce::String::fromUTF8 ("10e0385477500000 \xc0\x80 %")),
                std::numeric_limits<double>::infinity());
+    EXPECT_EQ (quon::readLeadingNumber (juce::String::fromUTF8 ("00e0385477500000 \xc0\x80 %")), 0.0);
 
     QuonParamFloat p (amountLike());
     EXPECT_EQ (p.getValueForText ("1e4294967297"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ (p.getValueForText ("0e400 %"), 0.0f);
 }
 
 TEST (QuonParamFloat, StoresWhatItIsGivenUnchanged)
