@@ -108,11 +108,16 @@ Vst2::VstIntPtr guardedDispatcher (Vst2::AEffect* effect, int opcode, int index,
     if (opcode == Vst2::effClose)
         switchStates.remove (effect); // the wrapper deletes the effect
 
+    // Marked on before the wrapper switches on, and off only after it has switched off: a process
+    // call that races with either (a careless host) never makes the guard switch on a second time.
+    auto* slot = opcode == Vst2::effMainsChanged ? switchStates.find (effect) : nullptr;
+    if (slot != nullptr && value != 0)
+        slot->on.store (true);
+
     const auto result = frameworkDispatcher.load() (effect, opcode, index, value, ptr, opt);
 
-    if (opcode == Vst2::effMainsChanged)
-        if (auto* slot = switchStates.find (effect))
-            slot->on.store (value != 0);
+    if (slot != nullptr && value == 0)
+        slot->on.store (false);
     return result;
 }
 
