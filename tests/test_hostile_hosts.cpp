@@ -12,6 +12,7 @@
 
 #include "support/BuiltPlugins.h"
 #include "support/Harness.h"
+#include "support/ConcurrentPlay.h"
 #include "support/ReferenceWidener.h"
 
 #include <gtest/gtest.h>
@@ -342,29 +343,9 @@ TEST_P (HostileHost, SixtyFourInstancesProcessAtOnce)
         hosts.back()->setAmount (static_cast<float> (i) / (numInstances - 1));
     }
 
-    std::atomic<int> ready { 0 };
-    std::vector<std::string> failures (numThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back ([&, t] {
-            ++ready;
-            while (ready.load() < numThreads)
-                std::this_thread::yield();
-            std::mt19937 rng (static_cast<std::uint32_t> (t));
-            for (int b = 0; b < blocks && failures[static_cast<size_t> (t)].empty(); ++b)
-                for (int i = t; i < numInstances; i += numThreads)
-                {
-                    const int n = static_cast<int> (rng() % 2048u);
-                    if (const auto result = hosts[static_cast<size_t> (i)]->play (n); ! result)
-                    {
-                        failures[static_cast<size_t> (t)] = "instance " + std::to_string (i) + ": " + result.message();
-                        break;
-                    }
-                }
-        });
-    for (auto& thread : threads)
-        thread.join();
-
+    const auto failures = testing_support::playFromThreads (numInstances, numThreads, blocks, "instance", [&] (int i, int n) {
+        return hosts[static_cast<size_t> (i)]->play (n);
+    });
     for (const auto& failure : failures)
         EXPECT_TRUE (failure.empty()) << failure;
     for (auto& l : loaded)

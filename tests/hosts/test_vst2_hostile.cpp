@@ -8,6 +8,7 @@
 // and restored while the audio thread runs, 64 effects processing at once, and non-finite input.
 // Wherever the outcome is defined, every sample is compared with the reference model.
 
+#include "support/ConcurrentPlay.h"
 #include "support/ReferenceWidener.h"
 
 #include "hosts/Vst2Host.h"
@@ -275,28 +276,9 @@ TEST (Vst2HostileHost, SixtyFourEffectsProcessAtOnce)
         hosts.back()->setAmount (static_cast<float> (i) / (numEffects - 1));
     }
 
-    std::atomic<int> ready { 0 };
-    std::vector<std::string> failures (numThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back ([&, t] {
-            ++ready;
-            while (ready.load() < numThreads)
-                std::this_thread::yield();
-            std::mt19937 rng (static_cast<std::uint32_t> (t));
-            for (int b = 0; b < blocks && failures[static_cast<size_t> (t)].empty(); ++b)
-                for (int i = t; i < numEffects; i += numThreads)
-                {
-                    const int n = static_cast<int> (rng() % 2048u);
-                    if (const auto result = hosts[static_cast<size_t> (i)]->play (n); ! result)
-                    {
-                        failures[static_cast<size_t> (t)] = "effect " + std::to_string (i) + ": " + result.message();
-                        break;
-                    }
-                }
-        });
-    for (auto& thread : threads)
-        thread.join();
+    const auto failures = testing_support::playFromThreads (numEffects, numThreads, blocks, "effect", [&] (int i, int n) {
+        return hosts[static_cast<size_t> (i)]->play (n);
+    });
     for (const auto& failure : failures)
         EXPECT_TRUE (failure.empty()) << failure;
 }
