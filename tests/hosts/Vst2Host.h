@@ -11,6 +11,8 @@
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -154,22 +156,8 @@ private:
     std::vector<char> buffer;
 };
 
-using Channels = std::vector<std::vector<float>>;
-
-inline Channels noise (int channels, int length, std::uint32_t seed)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.9f, 0.9f);
-    Channels c (static_cast<size_t> (channels), std::vector<float> (static_cast<size_t> (length)));
-    for (auto& ch : c)
-        for (auto& s : ch)
-            s = dist (rng);
-    return c;
-}
-
-inline bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
-}
+using testing_support::Channels;
+using testing_support::noise;
+using testing_support::sameBits;
 
 } // namespace vst2_host

@@ -80,36 +80,11 @@ public:
             model.startNetworkAfresh();
             return testing::AssertionSuccess();
         }
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-                if (! sameBits (lastOutput[ch][i], expected[ch][i]))
-                    return testing::AssertionFailure() << "block of " << n << ": channel " << ch << " sample " << i
-                                                       << " is " << lastOutput[ch][i] << ", the engine gives "
-                                                       << expected[ch][i];
-        return testing::AssertionSuccess();
+        return testing_support::sameAsModel (lastOutput, expected, n);
     }
 
-    bool outputIsFinite() const
-    {
-        for (const auto& ch : lastOutput)
-            for (float v : ch)
-                if (! std::isfinite (v))
-                    return false;
-        return true;
-    }
-
-    double outputRms() const
-    {
-        double sum = 0.0;
-        size_t count = 0;
-        for (const auto& ch : lastOutput)
-            for (float v : ch)
-            {
-                sum += static_cast<double> (v) * v;
-                ++count;
-            }
-        return count > 0 ? std::sqrt (sum / static_cast<double> (count)) : 0.0;
-    }
+    bool outputIsFinite() const { return testing_support::allFinite (lastOutput); }
+    double outputRms() const { return testing_support::rms (lastOutput); }
 
     Vst2Effect fx;
     std::mt19937 rng;

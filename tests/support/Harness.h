@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "Signals.h"
 
 #include <cstring>
 #include <random>
@@ -12,27 +13,6 @@
 
 namespace testing_support
 {
-
-using Channels = std::vector<std::vector<float>>;
-
-inline bool sameBits (float a, float b)
-{
-    std::uint32_t x, y;
-    std::memcpy (&x, &a, 4);
-    std::memcpy (&y, &b, 4);
-    return x == y;
-}
-
-inline Channels noise (int channels, int length, std::uint32_t seed, float level = 0.9f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-level, level);
-    Channels c (static_cast<size_t> (channels), std::vector<float> (static_cast<size_t> (length)));
-    for (auto& ch : c)
-        for (auto& s : ch)
-            s = dist (rng);
-    return c;
-}
 
 // A processor set up the way a host would: main buses enabled for the given layout, prepared.
 struct ProcessorHarness
