@@ -13,6 +13,7 @@
 #include "support/BuiltPlugins.h"
 #include "support/Harness.h"
 #include "support/ConcurrentPlay.h"
+#include "support/HostScenarios.h"
 #include "support/ReferenceWidener.h"
 
 #include <gtest/gtest.h>
@@ -183,12 +184,7 @@ TEST_P (HostileHost, ProcessingBeforePrepareToPlay)
     host.prepare (44100.0, 512);
     host.model = reference::Widener {}; // what the unprepared blocks left is the plug-in's business
     host.model.prepare (44100.0);
-    for (int b = 0; b < 8; ++b)
-    {
-        static_cast<void> (host.play (512));
-        EXPECT_TRUE (host.outputIsFinite());
-        EXPECT_GT (host.outputRms(), 0.1);
-    }
+    testing_support::expectSoundBlocks (host);
 }
 
 // NaN or infinite input, a whole block or from one sample on: the blocks after it are finite,
@@ -206,19 +202,8 @@ TEST_P (HostileHost, RecoversFromNonFiniteInput)
             Session host (*loaded.instance, GetParam(), 303u);
             ASSERT_NE (host.amount, nullptr);
             host.prepare (48000.0, 256);
-            host.setAmount (0.8f);
-            for (int b = 0; b < 4; ++b)
-                ASSERT_TRUE (host.play (256));
-
-            static_cast<void> (host.play (256, value, from));
-
-            const auto what = std::to_string (value) + " from sample " + std::to_string (from);
-            for (int played = 0; played < reference::Widener::lineSize + 512; played += 256)
-            {
-                ASSERT_TRUE (host.play (256)) << what;
-                ASSERT_TRUE (host.outputIsFinite()) << what;
-                ASSERT_GT (host.outputRms(), 0.1) << what;
-            }
+            testing_support::expectRecoveryFromBadInput (host, value, from);
+            ASSERT_FALSE (HasFatalFailure());
             loaded.instance->releaseResources();
         }
 }

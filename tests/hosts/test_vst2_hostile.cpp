@@ -9,6 +9,7 @@
 // Wherever the outcome is defined, every sample is compared with the reference model.
 
 #include "support/ConcurrentPlay.h"
+#include "support/HostScenarios.h"
 #include "support/ReferenceWidener.h"
 
 #include "hosts/Vst2Host.h"
@@ -151,12 +152,7 @@ TEST (Vst2HostileHost, ProcessingWhileSwitchedOff)
     }
 
     host.start (44100.0f, 512);
-    for (int b = 0; b < 8; ++b)
-    {
-        static_cast<void> (host.play (512));
-        EXPECT_TRUE (host.outputIsFinite());
-        EXPECT_GT (host.outputRms(), 0.1);
-    }
+    testing_support::expectSoundBlocks (host);
 }
 
 // NaN or infinite input, a whole block or from one sample on: the blocks after it are finite,
@@ -171,19 +167,8 @@ TEST (Vst2HostileHost, RecoversFromNonFiniteInput)
             Session host (303u);
             ASSERT_TRUE (host.loaded());
             host.start (48000.0f, 256);
-            host.setAmount (0.8f);
-            for (int b = 0; b < 4; ++b)
-                ASSERT_TRUE (host.play (256));
-
-            static_cast<void> (host.play (256, value, from));
-
-            const auto what = std::to_string (value) + " from sample " + std::to_string (from);
-            for (int played = 0; played < reference::Widener::lineSize + 512; played += 256)
-            {
-                ASSERT_TRUE (host.play (256)) << what;
-                ASSERT_TRUE (host.outputIsFinite()) << what;
-                ASSERT_GT (host.outputRms(), 0.1) << what;
-            }
+            testing_support::expectRecoveryFromBadInput (host, value, from);
+            ASSERT_FALSE (HasFatalFailure());
         }
 }
 
