@@ -49,12 +49,12 @@ function(brevane_configure_formats target)
         # The vendor version as the plain version code (0x10000), not the framework's decimal form.
         target_compile_definitions(${target}_VST PRIVATE JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
 
-        # Our own entry points (Source/Vst2Entry.cpp) hand over to the framework's, which are
+        # Our own entry points (Source/formats/Vst2Entry.cpp) hand over to the framework's, which are
         # renamed for that; see the entry unit for why.
         target_compile_definitions(${target}_VST PRIVATE
             VSTPluginMain=brevaneFrameworkVSTPluginMain
             main_macho=brevaneFrameworkMainMacho)
-        target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/Source/Vst2Entry.cpp")
+        target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/Source/formats/Vst2Entry.cpp")
 
         if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
             # Export the one entry point hosts look for, and nothing else.
