@@ -17,6 +17,10 @@ set(BREVANE_LICENSE           "GPL-3.0-or-later")
 set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
+# The VST3 and Standalone builds offer the same pairs with stereo first: their wrappers take the
+# first pair as the default layout, and hosts that never ask for another (many VST3 hosts) would
+# otherwise feed a stereo track's left channel only.
+set(BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS "{2, 2}, {1, 2}")
 # LV2 ports are fixed, taken from the first configuration: the LV2 build offers stereo to stereo,
 # which serves a mono source too (the same signal on both inputs widens exactly as mono does).
 set(BREVANE_LV2_CHANNEL_CONFIGURATIONS "{2, 2}")
