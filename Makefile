@@ -4,6 +4,9 @@
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
+#   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
+#   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
+#   make package-check  lintian on the .deb, install it with apt-get, check, remove it (root; make test)
 #   make asan    the whole suite built with AddressSanitizer + UBSan in build-asan (make test runs it)
 #   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
 #   make fuzz-smoke  the fuzz targets (clang, build-fuzz) for a bounded number of inputs (make test)
@@ -23,7 +26,7 @@ FUZZ_RUNS ?= 10000000
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing
 TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check
 
 all: build
 
@@ -50,6 +53,7 @@ demo: build
 # Then the sanitizer builds and a bounded fuzz run (see README: Reliability checks).
 test: build
 	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
+	$(MAKE) package-check
 	$(MAKE) asan
 	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
@@ -95,6 +99,18 @@ bench: build
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
+
+# The system-wide install is `cmake --install $(BUILD_DIR)` (or the package); this undoes it.
+uninstall:
+	cmake --build $(BUILD_DIR) --target uninstall
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The .deb checked as a user meets it (scripts/check-package.sh): installed system-wide with
+# apt-get, then removed again.
+package-check: package
+	bash scripts/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
