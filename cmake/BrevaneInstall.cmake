@@ -7,6 +7,10 @@
 # removes what install_manifest.txt lists, and `package` (CPack) makes the .deb and a .tar.gz of
 # the same tree. Nothing test-only or bench installs.
 
+# Every rule below installs into one component: CPack installs that component by name, which keeps
+# its staging install from overwriting install_manifest.txt, the list `uninstall` works from.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME brevane)
+
 # The LV2 bundle: which target builds its binary, and the bundle's folder name. The one place to
 # change when the bundle comes from another target.
 set(BREVANE_LV2_BINARY_TARGET Brevane_LV2)
@@ -133,6 +137,7 @@ for the VST2 ABI (built against the fst header; not a licensed VST build), the
 same plug-in as a program of its own (brevane), and brevane-render, which
 widens audio files from the command line.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME};/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANE_MAINTAINER}")

@@ -52,12 +52,14 @@ std::set<juce::String> filesUnder (const juce::File& root)
 }
 
 // The build's own install manifest is the one `make uninstall` reads: an install made by the
-// test must not take its place.
+// test must not take its place. Held across the install, so that tests installing at the same
+// time cannot keep each other's manifest.
 class ManifestKeeper
 {
 public:
     ManifestKeeper()
     {
+        lock.enter();
         if (manifest.existsAsFile())
         {
             existed = true;
@@ -70,6 +72,7 @@ public:
             manifest.replaceWithData (previous.getData(), previous.getSize());
         else
             manifest.deleteFile();
+        lock.exit();
     }
     ManifestKeeper (const ManifestKeeper&) = delete;
     ManifestKeeper& operator= (const ManifestKeeper&) = delete;
@@ -77,6 +80,7 @@ public:
     const juce::File manifest { juce::File (BREVANE_BUILD_DIR).getChildFile ("install_manifest.txt") };
 
 private:
+    juce::InterProcessLock lock { "brevane-install-manifest" };
     bool existed = false;
     juce::MemoryBlock previous;
 };
