@@ -19,7 +19,7 @@
 
 namespace
 {
-const juce::String prefix = "/usr";
+constexpr const char* prefix = "/usr";
 
 struct Run
 {
@@ -31,7 +31,7 @@ Run runCommand (const juce::StringArray& command, int timeoutMs = 120000)
 {
     juce::ChildProcess child;
     Run run;
-    if (! child.start (command))
+    if (!child.start (command))
         return run;
     run.output = child.readAllProcessOutput();
     child.waitForProcessToFinish (timeoutMs);
@@ -43,10 +43,8 @@ juce::String relativeTo (const juce::File& file, const juce::File& root) { retur
 
 std::set<juce::String> filesUnder (const juce::File& root)
 {
-    std::set<juce::String> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        files.insert (relativeTo (entry.getFile(), root));
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, ".*", juce::File::findFiles))
+    std::set<juce::String> files; // hidden ones too
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFiles))
         files.insert (relativeTo (entry.getFile(), root));
     return files;
 }
@@ -77,10 +75,10 @@ public:
     ManifestKeeper (const ManifestKeeper&) = delete;
     ManifestKeeper& operator= (const ManifestKeeper&) = delete;
 
-    const juce::File manifest { juce::File (BREVANE_BUILD_DIR).getChildFile ("install_manifest.txt") };
+    const juce::File manifest{ juce::File (BREVANE_BUILD_DIR).getChildFile ("install_manifest.txt") };
 
 private:
-    juce::InterProcessLock lock { "brevane-install-manifest" };
+    juce::InterProcessLock lock{ "brevane-install-manifest" };
     bool existed = false;
     juce::MemoryBlock previous;
 };
@@ -91,17 +89,17 @@ protected:
     void SetUp() override
     {
         scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("brevane-destdir-" + juce::String (getpid()) + "-"
-                                     + juce::String::toHexString (juce::Random().nextInt64()));
+                      .getChildFile ("brevane-destdir-" + juce::String (getpid()) + "-" +
+                                     juce::String::toHexString (juce::Random().nextInt64()));
         ASSERT_TRUE (scratch.createDirectory().wasOk());
         destdir = scratch.getChildFile ("root");
-        usr = destdir.getChildFile (prefix.substring (1));
+        usr = destdir.getChildFile (juce::String (prefix).substring (1));
         manifest = scratch.getChildFile ("install_manifest.txt");
 
         {
             ManifestKeeper keeper;
-            const auto run = runCommand ({ "env", "DESTDIR=" + destdir.getFullPathName(), BREVANE_CMAKE_COMMAND, "--install",
-                                           BREVANE_BUILD_DIR, "--prefix", prefix });
+            const auto run = runCommand ({ "env", "DESTDIR=" + destdir.getFullPathName(), BREVANE_CMAKE_COMMAND,
+                                           "--install", BREVANE_BUILD_DIR, "--prefix", prefix });
             ASSERT_EQ (run.exitCode, 0) << run.output;
             ASSERT_TRUE (keeper.manifest.copyFileTo (manifest));
         }
@@ -117,19 +115,17 @@ protected:
     juce::File installed (const juce::String& path) const { return usr.getChildFile (path); }
 
     juce::File scratch, destdir, usr;
-    juce::File manifest;            // the test's copy of the install manifest
+    juce::File manifest;           // the test's copy of the install manifest
     std::set<juce::String> listed; // what it lists, under DESTDIR
 };
-
-const juce::String vst3Binary = "lib/vst3/Brevane.vst3/Contents/" BREVANE_TARGET_ARCHITECTURE "-linux/Brevane.so";
 
 // Every file the install puts outside the LV2 bundle, relative to the prefix.
 std::set<juce::String> expectedFiles()
 {
-    std::set<juce::String> files {
+    std::set<juce::String> files{
         "bin/brevane",
         "bin/brevane-render",
-        vst3Binary,
+        "lib/vst3/Brevane.vst3/Contents/" BREVANE_TARGET_ARCHITECTURE "-linux/Brevane.so",
         "share/applications/brevane.desktop",
         "share/icons/hicolor/64x64/apps/brevane.png",
         "share/man/man1/brevane.1.gz",
@@ -146,7 +142,7 @@ std::set<juce::String> expectedFiles()
     return files;
 }
 
-const juce::String lv2Bundle = "lib/lv2/Brevane.lv2";
+constexpr const char* lv2Bundle = "lib/lv2/Brevane.lv2";
 } // namespace
 
 TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgramsWork)
@@ -157,7 +153,7 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
     const juce::File builtLv2 (BREVANE_LV2_BUNDLE);
     for (const auto& file : filesUnder (builtLv2))
     {
-        expected.insert (lv2Bundle + "/" + file);
+        expected.insert (juce::String (lv2Bundle) + "/" + file);
         EXPECT_EQ (installed (lv2Bundle).getChildFile (file).getSize(), builtLv2.getChildFile (file).getSize()) << file;
     }
     for (const auto& file : expected)
@@ -187,7 +183,8 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
         const auto bundle = installed ("lib/vst3/Brevane.vst3");
         auto loaded = testing_support::loadPlugin (format, bundle.getFullPathName(), 48000.0, 256);
         ASSERT_NE (loaded.instance, nullptr);
-        EXPECT_TRUE (juce::File (loaded.description.fileOrIdentifier).isAChildOf (destdir)) << loaded.description.fileOrIdentifier;
+        EXPECT_TRUE (juce::File (loaded.description.fileOrIdentifier).isAChildOf (destdir))
+            << loaded.description.fileOrIdentifier;
         EXPECT_EQ (loaded.instance->getName(), "Brevane");
         EXPECT_NE (testing_support::amountOf (*loaded.instance), nullptr);
     }
@@ -201,7 +198,8 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
     {
         SCOPED_TRACE (page);
         const auto file = installed (juce::String ("share/man/man1/") + page + ".1.gz");
-        const auto man = runCommand ({ "env", "LC_ALL=C", "MANWIDTH=100", "man", "--warnings", "-l", file.getFullPathName() });
+        const auto man =
+            runCommand ({ "env", "LC_ALL=C", "MANWIDTH=100", "man", "--warnings", "-l", file.getFullPathName() });
         EXPECT_EQ (man.exitCode, 0) << man.output;
         EXPECT_TRUE (man.output.contains ("NAME") && man.output.contains (juce::String (page) + " - ")) << man.output;
         // groff's and man's complaints start with their names
@@ -223,11 +221,13 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
 
     // The menu entry starts an installed program and shows an installed icon.
     juce::StringPairArray entry;
-    for (const auto& line : juce::StringArray::fromLines (installed ("share/applications/brevane.desktop").loadFileAsString()))
+    for (const auto& line :
+         juce::StringArray::fromLines (installed ("share/applications/brevane.desktop").loadFileAsString()))
         if (line.containsChar ('='))
             entry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
     EXPECT_TRUE (installed ("bin/" + entry["Exec"]).existsAsFile()) << entry["Exec"];
-    const auto icon = juce::ImageFileFormat::loadFrom (installed ("share/icons/hicolor/64x64/apps/" + entry["Icon"] + ".png"));
+    const auto icon =
+        juce::ImageFileFormat::loadFrom (installed ("share/icons/hicolor/64x64/apps/" + entry["Icon"] + ".png"));
     ASSERT_TRUE (icon.isValid()) << entry["Icon"];
     EXPECT_EQ (icon.getWidth(), 64);
     EXPECT_EQ (icon.getHeight(), 64);
@@ -237,8 +237,9 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
 TEST_F (SystemInstall, UninstallRemovesWhatTheManifestListsAndNothingElse)
 {
     // Other software's files beside ours, in shared folders and next to our bundles.
-    const juce::StringArray foreign { "bin/other", "lib/lv2/Other.lv2/manifest.ttl", "lib/vst3/Other.vst3/Contents/x86_64-linux/Other.so",
-                                      "share/doc/other/README", "share/man/man1/other.1.gz" };
+    const juce::StringArray foreign{ "bin/other", "lib/lv2/Other.lv2/manifest.ttl",
+                                     "lib/vst3/Other.vst3/Contents/x86_64-linux/Other.so", "share/doc/other/README",
+                                     "share/man/man1/other.1.gz" };
     for (const auto& file : foreign)
     {
         ASSERT_TRUE (installed (file).create().wasOk()) << file;
