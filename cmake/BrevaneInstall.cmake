@@ -11,6 +11,9 @@
 # its staging install from overwriting install_manifest.txt, the list `uninstall` works from.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME brevane)
 
+# What the build makes for the install: the icon, the compressed and filled-in texts.
+set(packaging_dir "${CMAKE_BINARY_DIR}/packaging")
+
 # The LV2 bundle: which target builds its binary, and the bundle's folder name. The one place to
 # change when the bundle comes from another target.
 set(BREVANE_LV2_BINARY_TARGET Brevane_LV2)
@@ -69,7 +72,7 @@ if(TARGET Brevane_Standalone)
     # The icon is cut out of the committed artwork at build time (packaging/make-icon.sh).
     find_program(BREVANE_IMAGEMAGICK convert)
     if(BREVANE_IMAGEMAGICK)
-        set(icon "${CMAKE_BINARY_DIR}/packaging/brevane.png")
+        set(icon "${packaging_dir}/brevane.png")
         add_custom_command(OUTPUT "${icon}"
             COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/make-icon.sh" "${PROJECT_SOURCE_DIR}/Resources/background.png" "${icon}"
             DEPENDS "${PROJECT_SOURCE_DIR}/packaging/make-icon.sh" "${PROJECT_SOURCE_DIR}/Resources/background.png"
@@ -83,37 +86,40 @@ if(TARGET Brevane_Standalone)
     endif()
 endif()
 
-# Man pages and the changelog go compressed, as Debian keeps them; gzip -n leaves out the name
-# and time, so the same text always gives the same bytes.
+# The man pages and the package's copyright file take the version, maintainer and home page from
+# the identity. Man pages and the changelog go compressed, as Debian keeps them; gzip -n leaves
+# out the name and time, so the same text always gives the same bytes.
+foreach(template brevane.1 brevane-render.1 copyright)
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/${template}.in" "${packaging_dir}/${template}" @ONLY)
+endforeach()
+
 set(compressed)
-foreach(source packaging/brevane.1 packaging/brevane-render.1 packaging/changelog)
+foreach(source "${packaging_dir}/brevane.1" "${packaging_dir}/brevane-render.1" "${PROJECT_SOURCE_DIR}/packaging/changelog")
     get_filename_component(name "${source}" NAME)
-    set(output "${CMAKE_BINARY_DIR}/packaging/${name}.gz")
+    set(output "${packaging_dir}/${name}.gz")
     add_custom_command(OUTPUT "${output}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/packaging"
-        COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/${source}" > "${output}"
-        DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
-        COMMENT "Compressing ${source}")
+        COMMAND gzip -9 -n -c "${source}" > "${output}"
+        DEPENDS "${source}"
+        COMMENT "Compressing ${name}")
     list(APPEND compressed "${output}")
 endforeach()
 add_custom_target(brevane_compressed_docs ALL DEPENDS ${compressed})
 
-set(man_pages "${CMAKE_BINARY_DIR}/packaging/brevane-render.1.gz")
+set(man_pages "${packaging_dir}/brevane-render.1.gz")
 if(TARGET Brevane_Standalone)
-    list(APPEND man_pages "${CMAKE_BINARY_DIR}/packaging/brevane.1.gz")
+    list(APPEND man_pages "${packaging_dir}/brevane.1.gz")
 endif()
 install(FILES ${man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-install(FILES README.md LICENSE Resources/BrevaneSans-OFL.txt packaging/copyright
-              "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+install(FILES README.md LICENSE Resources/BrevaneSans-OFL.txt "${packaging_dir}/copyright" "${packaging_dir}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # uninstall: removes each file install_manifest.txt lists, then those of our own folders that
 # are left empty. The script is written into the build folder with the folders filled in; the
 # test runs it on a manifest of its own with -DMANIFEST=.
-configure_file("${PROJECT_SOURCE_DIR}/cmake/BrevaneUninstall.cmake.in" "${CMAKE_BINARY_DIR}/packaging/uninstall.cmake" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/BrevaneUninstall.cmake.in" "${packaging_dir}/uninstall.cmake" @ONLY)
 add_custom_target(uninstall
-    COMMAND "${CMAKE_COMMAND}" -P "${CMAKE_BINARY_DIR}/packaging/uninstall.cmake"
+    COMMAND "${CMAKE_COMMAND}" -P "${packaging_dir}/uninstall.cmake"
     COMMENT "Removing what cmake --install installed (install_manifest.txt)"
     VERBATIM)
 
@@ -152,10 +158,9 @@ if(TARGET Brevane_VST)
     string(APPEND provides ", vst-plugin")
 endif()
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "${provides}")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 # What the package check (scripts/check-package.sh) needs to know about this build.
-file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/packaging/check-package.env" CONTENT
+file(GENERATE OUTPUT "${packaging_dir}/check-package.env" CONTENT
 "version=${BREVANE_VERSION}
 lv2_uri=${BREVANE_LV2_URI}
 ")
