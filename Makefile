@@ -4,6 +4,9 @@
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
+#   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
+#   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
+#   make package-check  lintian on the .deb, install it with apt-get, check, remove it (root; make test)
 #   make asan    the whole suite built by clang with AddressSanitizer + UBSan in build-asan (make test)
 #   make fuzz-smoke  the fuzz targets (same build) for a fixed seed and number of inputs (make test)
 #   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
@@ -24,7 +27,7 @@ FUZZ_SMOKE_SEED ?= 20261213
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check
 
 all: build
 
@@ -52,6 +55,7 @@ demo: build
 # stage says what it cost.
 test: build
 	@bash scripts/timed.sh suite sh -c 'cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)'
+	@bash scripts/timed.sh package-check $(MAKE) --no-print-directory package-check
 	@bash scripts/timed.sh asan $(MAKE) --no-print-directory asan
 	@bash scripts/timed.sh fuzz-smoke $(MAKE) --no-print-directory fuzz-smoke
 	@bash scripts/timed.sh tsan $(MAKE) --no-print-directory tsan
@@ -106,6 +110,18 @@ bench: build
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
+
+# The system-wide install is `cmake --install $(BUILD_DIR)` (or the package); this undoes it.
+uninstall:
+	cmake --build $(BUILD_DIR) --target uninstall
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The .deb checked as a user meets it (scripts/check-package.sh): installed system-wide with
+# apt-get, then removed again.
+package-check: package
+	bash scripts/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

@@ -15,6 +15,8 @@ set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
 set(BREVANE_HOMEPAGE          "${BREVANE_COMPANY_WEBSITE}/plugins/brevane")
 set(BREVANE_LICENSE           "GPL-3.0-or-later")
 set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
+# Who answers for the packages (the .deb's Maintainer field), at the maker's domain.
+set(BREVANE_MAINTAINER        "Tessarine <brevane@tessarine.example>")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
 # The VST3 and Standalone builds offer the same pairs with stereo first: their wrappers take the

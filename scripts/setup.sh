@@ -26,6 +26,8 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools
   fonts-dosis fonttools ttfautohint librsvg2-bin sox
+  # packaging: the .deb's checks, and the man pages the install test renders
+  lintian man-db groff-base
 )
 
 bench_packages=(mda-lv2 calf-plugins zam-plugins x42-plugins swh-lv2 invada-studio-plugins-lv2)
