@@ -8,6 +8,10 @@
 #   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
 #   make fuzz-smoke  the fuzz targets (clang, build-fuzz) for a bounded number of inputs (make test)
 #   make fuzz    the fuzz targets for FUZZ_RUNS inputs each (10 million by default)
+#   make web     the browser page (engine in WebAssembly) in build-web/; make web-serve serves it
+#   make web-test  the page's tests alone: the WebAssembly engine against the native one, and
+#                the page in headless Chromium (make test runs them with the rest)
+#   make web-shots the page's screenshots at 1x and 2x into docs/
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -18,12 +22,14 @@ SANITIZE ?= address;undefined
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
+WEB_DIR ?= build-web
+WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs. Not the
 # LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing
 TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install web web-serve web-test web-shots
 
 all: build
 
@@ -89,15 +95,33 @@ fuzz: setup $(FUZZ_DIR)/build.ninja
 			$(FUZZ_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
 	done
 
-bench: build
+bench: build web
 	@bash scripts/setup.sh --bench
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
+	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(WEB_DIR)
+
+# The browser page: Debian's emscripten builds the engine, the width control's geometry and the
+# demo clip into WebAssembly; the folder can be served by any static web server.
+web: setup
+	bash web/build.sh $(WEB_DIR)
+
+web-serve: web
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The same tests make test runs (they are in the build's CTest list), alone.
+web-test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -R '^web_'
+
+web-shots: build
+	cd $(BUILD_DIR) && ctest -R '^web_(build|test_deps)$$' --output-on-failure
+	node web/tests/browser.test.mjs --page $(BUILD_DIR)/web-page --render $(BUILD_DIR)/tools/brevane-render \
+		--chromium $$(command -v chromium) --work $(BUILD_DIR)/web-browser-test --shots docs
 
 # Remakes the embedded typeface (Resources/BrevaneSans-Regular.ttf) and its licence text from
 # Debian's fonts-dosis. Debian's own interpreter, because it is the one that has fonttools.

@@ -42,6 +42,11 @@ build() {
 build brevane.wasm
 build brevane-simd.wasm -msimd128
 
+# The editor shows "v" and the major and minor version from the identity file.
+version="$(sed -n 's/^set(BREVANE_VERSION *"\([0-9]*\)\.\([0-9]*\).*/\1.\2/p' "$root/cmake/BrevaneIdentity.cmake")"
+if [ -z "$version" ]; then echo "web: no version in cmake/BrevaneIdentity.cmake" >&2; exit 1; fi
+printf '// Written by web/build.sh from cmake/BrevaneIdentity.cmake.\nexport const shortVersion = %s;\n' "'$version'" > "$out/version.js"
+
 cp "$root"/web/index.html "$root"/web/*.js "$root"/web/*.css "$out/"
 cp "$root/Resources/background.png" "$root/Resources/BrevaneSans-Regular.ttf" "$out/"
 echo "web: page built in $out"

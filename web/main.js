@@ -8,6 +8,7 @@
 import { loadBrevane, moduleFileName } from './brevane-wasm.js';
 import { decodeWav, inputProblem } from './render.js';
 import { Scope } from './scope.js';
+import { shortVersion } from './version.js';
 import { WideSlider } from './wide-slider.js';
 
 const $ = (id) => document.getElementById(id);
@@ -190,6 +191,7 @@ async function main() {
     element: $('width-control'),
     entry: $('value-entry'),
     background,
+    version: shortVersion,
     onChange: (v) => {
       if (state.node) state.node.parameters.get('amount').value = v;
     },

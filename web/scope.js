@@ -38,7 +38,7 @@ export class Scope {
     ctx.moveTo(w / 2, 0); ctx.lineTo(w / 2, h); ctx.moveTo(0, h / 2); ctx.lineTo(w, h / 2);
     ctx.stroke();
     ctx.fillStyle = '#40b6ff';
-    const scale = (w / 2) * 0.7;
+    const scale = (w / 2) * 1.1;
     let lr = 0, ll = 0, rr = 0;
     for (let i = 0; i < this.l.length; ++i) {
       const L = this.l[i], R = this.r[i];

@@ -37,7 +37,8 @@ export function typedValue(text) {
 export class WideSlider {
   // geometry: from Brevane.geometry(); canvas: the editor's canvas (the control is drawn at its
   // bounds); element: the focusable ARIA slider over the control; entry: the value's text field.
-  constructor({ geometry, canvas, element, entry, background, onChange }) {
+  constructor({ geometry, canvas, element, entry, background, version, onChange }) {
+    this.version = version;
     this.g = geometry;
     this.canvas = canvas;
     this.element = element;
@@ -48,19 +49,21 @@ export class WideSlider {
     this.hoverZone = -1; // -1 outside, 0 left wing, 1 right wing, 2 value box
     this.drag = null;
 
-    const path = new Path2D();
-    geometry.outline.forEach(([x, y], i) => (i === 0 ? path.moveTo(x, y) : path.lineTo(x, y)));
-    path.closePath();
-    this.hitPath = path;
-
     this.listen();
     this.resize();
-    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => this.resize(), { once: true });
+    // The pixel ratio changes when the window moves to another display or the page is zoomed;
+    // not every browser reports that as an event, so look once a frame (one comparison).
+    const watch = () => {
+      this.resize();
+      requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
   }
 
   // Redraws at the device's pixel ratio: the picture's full resolution on a 2x display.
   resize() {
     const ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
+    if (ratio === this.ratio) return;
     this.ratio = ratio;
     this.canvas.width = 648 * ratio;
     this.canvas.height = 243 * ratio;
@@ -81,8 +84,18 @@ export class WideSlider {
     return { x: Math.round(event.clientX - r.left), y: Math.round(event.clientY - r.top) };
   }
 
+  // Inside the closed outline, by the non-zero winding rule the editor's path uses.
   hitTest(x, y) {
-    return this.canvas.getContext('2d').isPointInPath(this.hitPath, x, y);
+    const pts = this.g.outline;
+    let winding = 0;
+    for (let i = 0; i < pts.length; ++i) {
+      const [x1, y1] = pts[i];
+      const [x2, y2] = pts[(i + 1) % pts.length];
+      const side = (x2 - x1) * (y - y1) - (x - x1) * (y2 - y1);
+      if (y1 <= y && y2 > y && side > 0) ++winding;
+      else if (y1 > y && y2 <= y && side < 0) --winding;
+    }
+    return winding !== 0;
   }
 
   inValueBox(x, y) {
@@ -206,6 +219,16 @@ export class WideSlider {
     ctx.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
     ctx.clearRect(0, 0, 648, 243);
     if (this.background) ctx.drawImage(this.background, 0, 0, 648, 243);
+    // The editor's version label: its default 14-pixel font height, right-aligned in its box.
+    const em = 18 / ((1052 + 243) / 1024); // the 18-pixel font height is ascent plus descent
+    if (this.version) {
+      const small = em * (14 / 18);
+      ctx.font = `${small}px "Brevane Sans", sans-serif`;
+      ctx.fillStyle = '#8591ab';
+      ctx.textAlign = 'right';
+      ctx.textBaseline = 'alphabetic';
+      ctx.fillText(`v${this.version}`, 648 - 13, 243 - 28 + (16 - 14) / 2 + small * (1052 / 1024));
+    }
     ctx.translate(g.bounds.x, g.bounds.y);
 
     // The four colour edges, placed as the editor places them.
@@ -247,8 +270,6 @@ export class WideSlider {
       }
 
     if (!this.entry.hidden) return;
-    // The editor's 18-pixel font height is ascent plus descent: 14.23 pixels to the em here.
-    const em = 18 / ((1052 + 243) / 1024);
     ctx.font = `${em}px "Brevane Sans", sans-serif`;
     ctx.fillStyle = this.hoverZone === 2 ? labelHover : labelColour;
     ctx.textAlign = 'center';

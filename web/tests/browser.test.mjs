@@ -40,7 +40,7 @@ before(async () => {
       '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
   });
   page = await browser.newPage();
-  page.on('console', (m) => m.type() === 'error' && problems.push(`console: ${m.text()}`));
+  page.on('console', (m) => m.type() === 'error' && problems.push(`console: ${m.text()} (${m.location()?.url ?? ''})`));
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
   page.on('request', (r) => {
@@ -135,13 +135,18 @@ test('the page starts with the control at the editor\'s 100% and no console erro
 
 test('screenshots at 1x and 2x', async () => {
   mkdirSync(shots, { recursive: true });
+  await page.click('#play'); // the vectorscope then has something to show
+  await page.waitForSelector('body[data-audio]', { timeout: 30000 });
+  await new Promise((r) => setTimeout(r, 1500));
+  await (await page.$('main')).screenshot({ path: join(shots, 'web-page.png') });
+  await page.click('#play');
   for (const scale of [1, 2]) {
     await page.setViewport({ width: 720, height: 1000, deviceScaleFactor: scale });
     await page.waitForFunction((s) => document.getElementById('editor-canvas').width === 648 * s, {}, scale);
-    await (await page.$('main')).screenshot({ path: join(shots, `web-page-${scale}x.png`) });
+    await (await page.$('#editor')).screenshot({ path: join(shots, `web-editor-${scale}x.png`) });
   }
   await page.setViewport({ width: 720, height: 1000, deviceScaleFactor: 1 });
-  assert.ok(existsSync(join(shots, 'web-page-2x.png')));
+  assert.ok(existsSync(join(shots, 'web-editor-2x.png')));
 });
 
 test('drags, double-clicks and keys give the editor\'s values', async () => {
