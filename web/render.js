@@ -25,26 +25,44 @@ export function inputProblem(channels, rate) {
   return null;
 }
 
+// The plug-in processes with denormals flushed (the processor sets the CPU's flush-to-zero and
+// denormals-are-zero modes), which WebAssembly cannot: a subnormal single-precision value it
+// would read as zero, or a subnormal result it would write as zero, is made so here. (Inside the
+// engine, doubles only become subnormal far below anything a float can show.)
+const smallestNormal = 2 ** -126;
+
+function flushSubnormals(samples) {
+  for (let i = 0; i < samples.length; ++i) {
+    const v = samples[i];
+    if (v !== 0 && v > -smallestNormal && v < smallestNormal) samples[i] = v < 0 ? -0 : 0;
+  }
+}
+
 // channels: one or two Float32Arrays. Returns [left, right]. onProgress(fraction) between blocks.
 export function renderChannels(brevane, { channels, rate, amount = 0.5, blockSize = 512, simd = true, onProgress }) {
   const frames = channels[0].length;
   const engine = brevane.createEngine({ simd });
   const outL = new Float32Array(frames);
   const outR = new Float32Array(frames);
+  const inL = new Float32Array(blockSize);
+  const inR = new Float32Array(blockSize);
   try {
     engine.prepare(rate);
     const mono = channels.length === 1;
     let lastReport = 0;
     for (let pos = 0; pos < frames; pos += blockSize) {
       const n = Math.min(blockSize, frames - pos);
+      inL.set(channels[0].subarray(pos, pos + n));
+      flushSubnormals(inL);
+      if (!mono) {
+        inR.set(channels[1].subarray(pos, pos + n));
+        flushSubnormals(inR);
+      }
       engine.setAmount(amount);
-      engine.process(
-        channels[0].subarray(pos, pos + n),
-        mono ? null : channels[1].subarray(pos, pos + n),
-        outL.subarray(pos, pos + n),
-        outR.subarray(pos, pos + n),
-        n,
-      );
+      const left = outL.subarray(pos, pos + n), right = outR.subarray(pos, pos + n);
+      engine.process(inL, mono ? null : inR, left, right, n);
+      flushSubnormals(left);
+      flushSubnormals(right);
       if (onProgress && pos - lastReport >= 65536) {
         lastReport = pos;
         onProgress((pos + n) / frames);

@@ -116,6 +116,19 @@ function wavBytes(channels, frames) {
   return b;
 }
 
+// A 32-bit float WAV of the given channels.
+function floatWav(channels, rate) {
+  const frames = channels[0].length, n = channels.length, data = frames * n * 4;
+  const b = Buffer.alloc(58 + data);
+  b.write('RIFF', 0); b.writeUInt32LE(50 + data, 4); b.write('WAVE', 8);
+  b.write('fmt ', 12); b.writeUInt32LE(18, 16); b.writeUInt16LE(3, 20); b.writeUInt16LE(n, 22);
+  b.writeUInt32LE(rate, 24); b.writeUInt32LE(rate * n * 4, 28); b.writeUInt16LE(n * 4, 32); b.writeUInt16LE(32, 34); b.writeUInt16LE(0, 36);
+  b.write('fact', 38); b.writeUInt32LE(4, 42); b.writeUInt32LE(frames, 46);
+  b.write('data', 50); b.writeUInt32LE(data, 54);
+  for (let i = 0; i < frames; ++i) for (let c = 0; c < n; ++c) b.writeFloatLE(channels[c][i], 58 + 4 * (i * n + c));
+  return b;
+}
+
 async function openFile(name, bytes) {
   const path = join(opt.work, name);
   writeFileSync(path, bytes);
@@ -202,6 +215,33 @@ test('the demo clip\'s download equals the renderer\'s, sample for sample', asyn
     const got = samples(fromPage);
     assert.equal(got.length, expected.length, `${s.bits}-bit, block ${s.block}: length`);
     assert.ok(Buffer.compare(got, expected) === 0, `${s.bits}-bit, block ${s.block}: the samples differ`);
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('a WAV of the user\'s is widened exactly as the renderer widens it', async () => {
+  // 16-bit stereo; and float mono whose sound dies away into six seconds of silence with a few
+  // subnormal samples in it (the plug-in runs with denormals flushed).
+  const rate = 44100;
+  const decay = new Float32Array(rate * 7);
+  for (let i = 0; i < rate; ++i) decay[i] = Math.fround(Math.sin(i * 0.05) * Math.exp(-i / 4000) * 0.8);
+  for (const i of [rate * 2, rate * 3 + 17, rate * 5 + 1]) decay[i] = 1e-40;
+  const files = [
+    { name: 'user-stereo16.wav', bytes: wavBytes(2, 48000), bits: '24', block: '256' },
+    { name: 'user-mono-float-tail.wav', bytes: floatWav([decay], rate), bits: '32', block: '512' },
+  ];
+  for (const f of files) {
+    const opened = await openFile(f.name, f.bytes);
+    assert.equal(opened.error, false, opened.text);
+    await page.select('#bits', f.bits);
+    await page.select('#block-size', f.block);
+    const fromPage = await downloadFromPage(join(opt.work, `download-${f.name}`));
+    const reference = join(opt.work, `render-${f.name}`);
+    execFileSync(opt.render, [join(opt.work, f.name), '--quiet', '--amount', '0.5', '--bits', f.bits, '--block', f.block, '--output', reference]);
+    const expected = samples(readFileSync(reference));
+    const got = samples(fromPage);
+    assert.equal(got.length, expected.length, `${f.name}: length`);
+    assert.ok(Buffer.compare(got, expected) === 0, `${f.name}: the samples differ`);
   }
   assert.deepEqual(problems, []);
 });
