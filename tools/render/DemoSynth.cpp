@@ -16,7 +16,7 @@ std::vector<float> synthesiseDemoSamples()
     constexpr double pi = 3.141592653589793238;
     std::vector<float> out (static_cast<size_t> (length), 0.0f);
 
-    DemoRandom random { 20261212 };
+    DemoRandom random{ 20261212 };
     const double notes[] = { 220.0, 277.18, 329.63, 440.0, 329.63, 277.18, 246.94, 329.63 };
     const int step = length / 16;
 
@@ -42,8 +42,9 @@ std::vector<float> synthesiseDemoSamples()
             const double t = i / rate;
             auto& o = out[static_cast<size_t> (start + i)];
             if (n % 4 == 0)
-                o += static_cast<float> (0.6 * std::sin (2.0 * pi * (50.0 * t + 60.0 * (1.0 - std::exp (-t * 30.0)) / 30.0))
-                                         * std::exp (-t * 12.0));
+                o += static_cast<float> (0.6 *
+                                         std::sin (2.0 * pi * (50.0 * t + 60.0 * (1.0 - std::exp (-t * 30.0)) / 30.0)) *
+                                         std::exp (-t * 12.0));
             else
                 o += static_cast<float> (0.08 * (random.nextFloat() * 2.0f - 1.0f) * std::exp (-t * 60.0));
         }

@@ -27,13 +27,15 @@ struct DemoRandom
 
     int nextInt() noexcept
     {
-        seed = static_cast<std::int64_t> (((static_cast<std::uint64_t> (seed) * 0x5deece66dULL) + 11) & 0xffffffffffffULL);
+        seed =
+            static_cast<std::int64_t> (((static_cast<std::uint64_t> (seed) * 0x5deece66dULL) + 11) & 0xffffffffffffULL);
         return static_cast<int> (seed >> 16);
     }
 
     float nextFloat() noexcept
     {
-        const auto result = static_cast<float> (static_cast<std::uint32_t> (nextInt())) / (static_cast<float> (UINT32_MAX) + 1.0f);
+        const auto result =
+            static_cast<float> (static_cast<std::uint32_t> (nextInt())) / (static_cast<float> (UINT32_MAX) + 1.0f);
         return result == 1.0f ? 1.0f - 1.1920929e-07f : result;
     }
 };

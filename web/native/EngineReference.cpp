@@ -61,7 +61,8 @@ float unit (std::uint32_t& state) { return static_cast<float> (nextRandom (state
 // Noise with silent and very quiet stretches (the network's state decays towards subnormals).
 std::vector<std::vector<float>> makeInput (const Case& c, std::uint32_t seed)
 {
-    std::vector<std::vector<float>> in (static_cast<size_t> (c.inputs), std::vector<float> (static_cast<size_t> (c.frames)));
+    std::vector<std::vector<float>> in (static_cast<size_t> (c.inputs),
+                                        std::vector<float> (static_cast<size_t> (c.frames)));
     for (auto& ch : in)
         for (int i = 0; i < c.frames; ++i)
         {
@@ -91,8 +92,8 @@ std::vector<int> makeBlocks (const Case& c)
 // Tiny values give delays of 0 to 3 samples; values outside 0..1 and NaN test the guard.
 std::vector<float> makeAmounts (const Case& c, size_t numBlocks, std::uint32_t seed)
 {
-    const float special[] = { 0.0f, 1.0f, 0.5f, 1.0e-4f, 0.0035f, 0.0069f, 0.0105f, -0.5f, 2.0f,
-                              std::numeric_limits<float>::quiet_NaN() };
+    const float special[] = { 0.0f,    1.0f,    0.5f,  1.0e-4f, 0.0035f,
+                              0.0069f, 0.0105f, -0.5f, 2.0f,    std::numeric_limits<float>::quiet_NaN() };
     std::vector<float> amounts;
     float amount = 0.73f;
     for (size_t b = 0; b < numBlocks; ++b)
@@ -114,7 +115,7 @@ std::vector<float> makeAmounts (const Case& c, size_t numBlocks, std::uint32_t s
 
 const std::vector<Case>& cases()
 {
-    static const std::vector<Case> all {
+    static const std::vector<Case> all{
         { "stereo-44100-128-held", 44100.0, 2, { 128 }, Schedule::held },
         { "mono-48000-mixed-sometimes", 48000.0, 1, { 1, 2, 3, 64, 127, 128, 129, 511, 4096 }, Schedule::sometimes },
         { "stereo-8000-1-everyblock", 8000.0, 2, { 1 }, Schedule::everyBlock, 12000 },
@@ -122,7 +123,11 @@ const std::vector<Case>& cases()
         { "mono-96000-odd-everyblock", 96000.0, 1, { 17, 5, 33, 1 }, Schedule::everyBlock },
         { "stereo-176400-512-sometimes", 176400.0, 2, { 512 }, Schedule::sometimes },
         { "stereo-192000-4096-held", 192000.0, 2, { 4096 }, Schedule::held },
-        { "stereo-384000-mixed-everyblock", 384000.0, 2, { 1, 2, 3, 64, 127, 128, 129, 511, 4096 }, Schedule::everyBlock },
+        { "stereo-384000-mixed-everyblock",
+          384000.0,
+          2,
+          { 1, 2, 3, 64, 127, 128, 129, 511, 4096 },
+          Schedule::everyBlock },
         { "stereo-44100-to-88200-128-sometimes", 44100.0, 2, { 128 }, Schedule::sometimes, 31000, 120, 88200.0 },
     };
     return all;
@@ -143,19 +148,15 @@ std::vector<std::vector<float>> run (SimdLevel level, const Case& c, const std::
         if (static_cast<int> (b) == c.rateChangeAt)
             engine->prepare (c.newRate);
         engine->setAmount (amounts[b]);
-        engine->process (in.front().data() + pos, in.back().data() + pos, out[0].data() + pos, out[1].data() + pos, sizes[b]);
+        engine->process (in.front().data() + pos, in.back().data() + pos, out[0].data() + pos, out[1].data() + pos,
+                         sizes[b]);
     }
     return out;
 }
 
-template <class T>
-void put (std::FILE* f, const T& v)
-{
-    std::fwrite (&v, sizeof v, 1, f);
-}
+template <class T> void put (std::FILE* f, const T& v) { std::fwrite (&v, sizeof v, 1, f); }
 
-template <class T>
-void putAll (std::FILE* f, const std::vector<T>& v)
+template <class T> void putAll (std::FILE* f, const std::vector<T>& v)
 {
     std::fwrite (v.data(), sizeof (T), v.size(), f);
 }
@@ -199,7 +200,7 @@ int writeCases (const std::string& dir)
         for (const auto& ch : expected)
             putAll (f, ch);
         const bool ok = std::fclose (f) == 0;
-        if (! ok)
+        if (!ok)
         {
             std::fprintf (stderr, "cannot write %s\n", path.c_str());
             return 1;
@@ -223,7 +224,7 @@ int bench()
     }
     for (auto level : { SimdLevel::scalar, SimdLevel::sse2 })
     {
-        if (! brevane::isSupported (level))
+        if (!brevane::isSupported (level))
             continue;
         double best = 1.0e30;
         for (int p = 0; p < passes; ++p)
