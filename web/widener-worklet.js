@@ -62,7 +62,8 @@ class WidenerProcessor extends AudioWorkletProcessor {
     x.brevane_engine_process(e.handle, e.inL, e.inR, e.outL, e.outR, n);
     this.views(); // the call cannot grow memory, but a replaced buffer must never be written through
 
-    const [left, right] = this.bypass ? [this.inL, this.inR] : [this.outL, this.outR];
+    const left = this.bypass ? this.inL : this.outL;
+    const right = this.bypass ? this.inR : this.outR;
     const outL = output[0], outR = output[1] ?? output[0];
     if (this.mono) {
       for (let i = 0; i < n; ++i) outL[i] = outR[i] = (left[i] + right[i]) * 0.5;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -163,6 +164,8 @@ template <class T> void putAll (std::FILE* f, const std::vector<T>& v)
 
 int writeCases (const std::string& dir)
 {
+    std::error_code error;
+    std::filesystem::create_directories (dir, error);
     std::uint32_t seed = 20261213;
     for (const auto& c : cases())
     {
