@@ -178,6 +178,16 @@ test('drags, double-clicks and keys give the editor\'s values', async () => {
     await drag(c.from, c.moves);
     assert.equal(await shown(), c.want, c.name);
   }
+  // A double-click on the value opens the field, which takes the label's percent units.
+  await doubleClick(315, 75);
+  await page.waitForSelector('#value-entry:not([hidden])');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type('150');
+  await page.keyboard.press('Enter');
+  assert.equal(await shown(), '150%');
+
   await doubleClick(450, 100);
   await page.focus('#width-control');
   await page.keyboard.press('ArrowUp');
