@@ -78,10 +78,12 @@ export class WideSlider {
     if (notify) this.onChange(limited);
   }
 
-  // Control coordinates of a pointer event, as whole pixels (the editor's mouse positions).
+  // Control coordinates of a pointer event, rounded to whole pixels as the editor's are; the
+  // exact ones are kept for drag distances.
   local(event) {
     const r = this.element.getBoundingClientRect();
-    return { x: Math.round(event.clientX - r.left), y: Math.round(event.clientY - r.top) };
+    const fx = event.clientX - r.left, fy = event.clientY - r.top;
+    return { x: roundToInt(fx), y: roundToInt(fy), fx, fy };
   }
 
   // Inside the closed outline, by the non-zero winding rule the editor's path uses.
@@ -132,11 +134,11 @@ export class WideSlider {
     el.addEventListener('pointerdown', (e) => {
       const p = this.local(e);
       this.hoverZone = this.zoneAt(p.x, p.y);
-      if (this.hoverZone < 0 || e.button !== 0) return;
+      if (this.hoverZone < 0) return; // any button drags, as in the editor
       e.preventDefault();
       el.focus();
       el.setPointerCapture(e.pointerId);
-      this.drag = { x: p.x, y: p.y, start: this.value };
+      this.drag = { x: p.fx, y: p.fy, start: this.value };
       this.paint();
     });
     const end = (e) => {
@@ -155,6 +157,10 @@ export class WideSlider {
       if (this.inValueBox(p.x, p.y)) this.openEntry();
       else this.setValue(0.5); // the editor's 100%
     });
+    el.addEventListener('contextmenu', (e) => {
+      const p = this.local(e);
+      if (this.hitTest(p.x, p.y)) e.preventDefault(); // the control has no menu; a right-drag drags
+    });
     el.addEventListener('keydown', (e) => this.key(e));
     this.entry.addEventListener('keydown', (e) => {
       if (e.key === 'Enter') {
@@ -170,7 +176,8 @@ export class WideSlider {
   // range stays there until the pointer comes back past the point where the end was reached.
   dragTo(p) {
     const s = f32(2 / this.g.width);
-    const dx = p.x - this.drag.x, dy = p.y - this.drag.y;
+    // The distance from the press, rounded to whole pixels (halves to even).
+    const dx = roundToInt(p.fx - this.drag.x), dy = roundToInt(p.fy - this.drag.y);
     const start = this.drag.start;
     let v;
     switch (this.hoverZone) {

@@ -65,12 +65,12 @@ async function at(x, y) {
   return { x: box.x + x + 0.25, y: box.y + y + 0.25 };
 }
 
-async function drag(from, moves) {
+async function drag(from, moves, button = 'left') {
   const start = await at(...from);
   await page.mouse.move(start.x, start.y);
-  await page.mouse.down();
+  await page.mouse.down({ button });
   for (const [dx, dy] of moves) await page.mouse.move(start.x + dx, start.y + dy, { steps: 3 });
-  await page.mouse.up();
+  await page.mouse.up({ button });
 }
 
 async function doubleClick(x, y) {
@@ -168,6 +168,7 @@ test('drags, double-clicks and keys give the editor\'s values', async () => {
     { name: 'right wing, 63 px outwards', from: [450, 100], moves: [[63, 0]], want: '140%' },
     { name: 'left wing, 63 px outwards', from: [180, 100], moves: [[-63, 0]], want: '140%' },
     { name: 'left wing, 63 px inwards', from: [180, 100], moves: [[63, 0]], want: '60%' },
+    { name: 'right wing with the right button: the same', from: [450, 100], moves: [[63, 0]], want: '140%', button: 'right' },
     { name: 'value box, 30 px up', from: [315, 75], moves: [[0, -30]], want: '119%' },
     { name: 'past the top and back: from the total distance', from: [450, 100], moves: [[400, 0], [150, 0]], want: '195%' },
     { name: 'outside the outline (above the centre): nothing', from: [315, 10], moves: [[100, 0]], want: '100%' },
@@ -175,7 +176,7 @@ test('drags, double-clicks and keys give the editor\'s values', async () => {
   for (const c of cases) {
     await doubleClick(450, 100); // back to 100%
     assert.equal(await shown(), '100%', `${c.name}: double-click resets`);
-    await drag(c.from, c.moves);
+    await drag(c.from, c.moves, c.button);
     assert.equal(await shown(), c.want, c.name);
   }
   // A double-click on the value opens the field, which takes the label's percent units.
