@@ -11,6 +11,10 @@
 #   make fuzz-smoke  the fuzz targets (same build) for a fixed seed and number of inputs (make test)
 #   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
 #   make fuzz    the fuzz targets for FUZZ_RUNS inputs each (10 million by default), randomly seeded
+#   make web     the browser page (engine in WebAssembly) in build-web/; make web-serve serves it
+#   make web-test  the page's tests alone: the WebAssembly engine against the native one, and
+#                the page in headless Chromium (make test runs them with the rest)
+#   make web-shots the page's screenshots at 1x and 2x into docs/
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -22,12 +26,14 @@ TSAN_DIR ?= build-tsan
 FUZZ_RUNS ?= 10000000
 FUZZ_SMOKE_RUNS ?= 200000
 FUZZ_SMOKE_SEED ?= 20261213
+WEB_DIR ?= build-web
+WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs. Not the
 # LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 
 all: build
 
@@ -104,9 +110,10 @@ fuzz: setup $(ASAN_DIR)/build.ninja
 			done; exit 1; }; \
 	done
 
-bench: build
+bench: build web
 	@bash scripts/setup.sh --bench
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
+	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
@@ -124,7 +131,24 @@ package-check: package
 	bash scripts/check-package.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR)
+
+# The browser page: Debian's emscripten builds the engine, the width control's geometry and the
+# demo clip into WebAssembly; the folder can be served by any static web server.
+web: setup
+	bash web/build.sh $(WEB_DIR)
+
+web-serve: web
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The same tests make test runs (they are in the build's CTest list), alone.
+web-test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -R '^web_'
+
+web-shots: build
+	cd $(BUILD_DIR) && ctest -R '^web_(build|test_deps)$$' --output-on-failure
+	node web/tests/browser.test.mjs --page $(BUILD_DIR)/web-page --render $(BUILD_DIR)/tools/brevane-render \
+		--chromium $$(command -v chromium) --work $(BUILD_DIR)/web-browser-test --shots docs
 
 # Remakes the embedded typeface (Resources/BrevaneSans-Regular.ttf) and its licence text from
 # Debian's fonts-dosis. Debian's own interpreter, because it is the one that has fonttools.
