@@ -63,14 +63,12 @@ struct Avx512 : Avx
         static BREVANE_KERNEL_INLINE V loadTaps (const double* l, const double* r) { return { _mm512_loadu_pd (l), _mm512_loadu_pd (r) }; }
 
         using Mask = __mmask8;
-        static constexpr Mask allLanes = 0xff;
 
         // Eight frames of a running ramp: each lane's interpolation factors and gains, computed
-        // as frameParams() does; which lanes' whole delays are least + 1 (older), and which are
-        // least or least + 1 (known).
+        // as frameParams() does, and which lanes' whole delays exceed `least`.
         template <class K>
         static BREVANE_KERNEL_INLINE Interp<Wide> rampInterp (const K& kw, const double* values, double delayPerAmount, int least,
-                                                             Mask& older, Mask& known)
+                                                             Mask& older)
         {
             const __m512d one = kw.one.l, w = _mm512_loadu_pd (values);
             const __m512d delay = _mm512_mul_pd (_mm512_set1_pd (delayPerAmount), w);
@@ -79,9 +77,7 @@ struct Avx512 : Avx
             const __m512d gain = _mm512_min_pd (_mm512_mul_pd (kw.two.l, w), one);
             const __m512d negGain = _mm512_castsi512_pd (
                 _mm512_xor_epi64 (_mm512_castpd_si512 (gain), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
-            const __m512d lower = _mm512_set1_pd (static_cast<double> (least));
-            older = _mm512_cmp_pd_mask (whole, _mm512_add_pd (lower, one), _CMP_EQ_OQ);
-            known = static_cast<Mask> (older | _mm512_cmp_pd_mask (whole, lower, _CMP_EQ_OQ));
+            older = _mm512_cmp_pd_mask (whole, _mm512_set1_pd (static_cast<double> (least)), _CMP_GT_OQ);
             const __m512d fPlus1 = _mm512_add_pd (f, one), fMinus1 = _mm512_sub_pd (f, one), fMinus2 = _mm512_sub_pd (f, kw.two.l);
             return { { f, f }, { fPlus1, fPlus1 }, { fMinus1, fMinus1 }, { fMinus2, fMinus2 }, { gain, negGain } };
         }

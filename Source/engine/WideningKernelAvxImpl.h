@@ -31,9 +31,9 @@ struct Avx
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return _mm256_setr_pd (a, b, -a, -b); }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v) { _mm256_storeu_pd (lanes, v); }
 
-    // Two frames' values, the same for both paths; two frames' gains and the right path's.
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
     static BREVANE_KERNEL_INLINE V loadFrames (const double* p) { return _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (p)); }
-    static BREVANE_KERNEL_INLINE V loadGains (const double* g, const double* negated) { return join (_mm_loadu_pd (g), _mm_loadu_pd (negated)); }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g) { return _mm256_xor_pd (loadFrames (g), _mm256_setr_pd (0.0, 0.0, -0.0, -0.0)); }
 
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return _mm256_shuffle_pd (old, y, 0x5); }
 

@@ -187,31 +187,21 @@ struct RampSum
 struct RampFrames
 {
     alignas (64) double f[rampChunk];
-    alignas (64) double fPlus1[rampChunk];
-    alignas (64) double fMinus1[rampChunk];
-    alignas (64) double fMinus2[rampChunk];
     alignas (64) double gain[rampChunk];
-    alignas (64) double negGain[rampChunk]; // the right path's gain, sign folded in
     alignas (64) int whole[rampChunk];
 
-    // Per frame and in the definition's order: the delay, its whole and fractional parts, the
-    // interpolation factors and the gain (a loop free to run several frames at once).
+    // Per frame and in the definition's order: the delay, its whole and fractional parts and the
+    // gain (a loop free to run several frames at once).
     BREVANE_KERNEL_INLINE void derive (int count, double delayPerAmount, const double* w) noexcept
     {
         for (int m = 0; m < count; ++m)
         {
             const double delay = delayPerAmount * w[m];
             const int wholePart = static_cast<int> (delay);
-            const double ff = 1.0 - (delay - wholePart);
             const double twice = 2.0 * w[m];
-            const double g = twice < 1.0 ? twice : 1.0;
             whole[m] = wholePart;
-            f[m] = ff;
-            fPlus1[m] = ff + 1.0;
-            fMinus1[m] = ff - 1.0;
-            fMinus2[m] = ff - 2.0;
-            gain[m] = g;
-            negGain[m] = -g;
+            f[m] = 1.0 - (delay - wholePart);
+            gain[m] = twice < 1.0 ? twice : 1.0;
         }
     }
 };
@@ -432,7 +422,7 @@ struct Block
                     single (n, frameParams (delayPerAmount, w[m++]));
                 else
                 {
-                    pairVarying (n, kk, loadInterp (rf, m), rf.whole[m], rf.whole[m + 1]);
+                    pairVarying (n, kk, loadInterp (kk, rf, m), rf.whole[m], rf.whole[m + 1]);
                     m += 2;
                 }
             }
@@ -442,10 +432,9 @@ struct Block
         state = n;
     }
 
-    static BREVANE_KERNEL_INLINE Interp<T> loadInterp (const RampFrames& rf, int m)
+    static BREVANE_KERNEL_INLINE Interp<T> loadInterp (const Constants<T>& kk, const RampFrames& rf, int m)
     {
-        return { T::loadFrames (rf.f + m), T::loadFrames (rf.fPlus1 + m), T::loadFrames (rf.fMinus1 + m), T::loadFrames (rf.fMinus2 + m),
-                 T::loadGains (rf.gain + m, rf.negGain + m) };
+        return makeInterp (kk, T::loadFrames (rf.f + m), T::loadGains (rf.gain + m));
     }
 
     // Up to `count` pairs from frame m on, as long as both frames of a pair have the whole delay
@@ -460,7 +449,7 @@ struct Block
         {
             if (rf.whole[m] != whole || rf.whole[m + 1] != whole)
                 break;
-            const Interp<T> ip = loadInterp (rf, m);
+            const Interp<T> ip = loadInterp (kk, rf, m);
             const V x = T::loadIn2 (inL + i, inR + i);
             T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
             const double* tl = lineL + base;
@@ -519,11 +508,14 @@ struct Block
         pos = pos + 2 == lineSize ? 0 : pos + 2;
     }
 
-    // A wide register's worth of frames from m on, when their whole delays differ by at most one
-    // sample (a ramp moves the delay by at most 0.12 samples per frame) and their taps neither
-    // straddle the start of the line nor push across its end; false, with nothing done, otherwise.
-    // Each lane's taps are then those of the smallest whole delay W, or one sample older: two
-    // neighbouring loads and a per-lane choice.
+    // A wide register's worth of frames from i on, when their whole delays differ by at most one
+    // sample and their taps neither straddle the start of the line nor push across its end;
+    // false, with nothing done, otherwise. Within a ramp the value moves one way only (each sum
+    // rounds to the nearest double, never back past the value it started from), and so do the
+    // delay and its whole part: when the first and the last frame's whole delays differ by at
+    // most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay by at
+    // most 0.12 samples per frame, so that is nearly always the case. Each lane's taps are then
+    // those of W, or one sample older: two neighbouring loads and a per-lane choice.
     template <class W>
     BREVANE_KERNEL_INLINE bool wideVarying (Network<T>& n, const Constants<T>& kk, const Constants<W>& kw, const double* w,
                                             double delayPerAmount)
@@ -533,10 +525,10 @@ struct Block
             return false;
         const int wholeFirst = frameParams (delayPerAmount, w[0]).whole, wholeLast = frameParams (delayPerAmount, w[frames - 1]).whole;
         const int least = wholeFirst < wholeLast ? wholeFirst : wholeLast;
-        typename W::Mask older, known;
-        const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, older, known);
-        if (known != W::allLanes)
-            return false; // some whole delay is neither least nor least + 1
+        if (wholeFirst - least > 1 || wholeLast - least > 1)
+            return false;
+        typename W::Mask older;
+        const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, older);
         const int first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
         int base = pos + 1 - least;
         if (base - 4 < 0)

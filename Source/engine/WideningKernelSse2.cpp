@@ -38,13 +38,17 @@ struct Sse2
         _mm_storeu_pd (lanes + 2, v.r);
     }
 
-    // Two frames' values, the same for both paths; two frames' gains and the right path's.
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
     static BREVANE_KERNEL_INLINE V loadFrames (const double* p)
     {
         const __m128d v = _mm_loadu_pd (p);
         return { v, v };
     }
-    static BREVANE_KERNEL_INLINE V loadGains (const double* g, const double* negated) { return { _mm_loadu_pd (g), _mm_loadu_pd (negated) }; }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g)
+    {
+        const __m128d v = _mm_loadu_pd (g);
+        return { v, _mm_xor_pd (v, _mm_set1_pd (-0.0)) };
+    }
 
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return { _mm_shuffle_pd (old.l, y.l, 1), _mm_shuffle_pd (old.r, y.r, 1) }; }
 
