@@ -4,10 +4,17 @@
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
-#   make asan    the whole suite built with AddressSanitizer + UBSan in build-asan (make test runs it)
+#   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
+#   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
+#   make package-check  lintian on the .deb, install it with apt-get, check, remove it (root; make test)
+#   make asan    the whole suite built by clang with AddressSanitizer + UBSan in build-asan (make test)
+#   make fuzz-smoke  the fuzz targets (same build) for a fixed seed and number of inputs (make test)
 #   make tsan    the threaded tests built with ThreadSanitizer in build-tsan (make test runs it)
-#   make fuzz-smoke  the fuzz targets (clang, build-fuzz) for a bounded number of inputs (make test)
-#   make fuzz    the fuzz targets for FUZZ_RUNS inputs each (10 million by default)
+#   make fuzz    the fuzz targets for FUZZ_RUNS inputs each (10 million by default), randomly seeded
+#   make web     the browser page (engine in WebAssembly) in build-web/; make web-serve serves it
+#   make web-test  the page's tests alone: the WebAssembly engine against the native one, and
+#                the page in headless Chromium (make test runs them with the rest)
+#   make web-shots the page's screenshots at 1x and 2x into docs/
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -16,19 +23,22 @@ CMAKE_FLAGS ?=
 ASAN_DIR ?= build-asan
 SANITIZE ?= address;undefined
 TSAN_DIR ?= build-tsan
-FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
+FUZZ_SMOKE_RUNS ?= 200000
+FUZZ_SMOKE_SEED ?= 20261213
+WEB_DIR ?= build-web
+WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs. Not the
 # LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
-TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing
+TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 TSAN_SKIP ?= /Lv2
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
+.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/timed.sh setup bash scripts/setup.sh
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
@@ -36,7 +46,7 @@ $(BUILD_DIR)/build.ninja:
 configure: $(BUILD_DIR)/build.ninja
 
 build: setup configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@bash scripts/timed.sh build cmake --build $(BUILD_DIR) -j $(JOBS)
 
 demo: build
 	@mkdir -p $(BUILD_DIR)/demo
@@ -47,20 +57,35 @@ demo: build
 	@echo "demo: picture       $(BUILD_DIR)/demo/brevane-demo-wide.png"
 
 # One virtual X server for the whole run: the window and keyboard-focus tests need a display.
-# Then the sanitizer builds and a bounded fuzz run (see README: Reliability checks).
+# Then the sanitizer builds, the fuzz smoke run among them (see README: Reliability checks). Each
+# stage says what it cost.
 test: build
-	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
-	$(MAKE) asan
-	$(MAKE) tsan
-	$(MAKE) fuzz-smoke
+	@bash scripts/timed.sh suite sh -c 'cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)'
+	@bash scripts/timed.sh package-check $(MAKE) --no-print-directory package-check
+	@bash scripts/timed.sh asan $(MAKE) --no-print-directory asan
+	@bash scripts/timed.sh fuzz-smoke $(MAKE) --no-print-directory fuzz-smoke
+	@bash scripts/timed.sh tsan $(MAKE) --no-print-directory tsan
 
-# Every target built with the sanitizers, in a build folder of its own; runs the whole suite
-# (the allocation-counting program is left out of such builds: it replaces what they replace).
-asan: setup
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) "-DBREVANE_SANITIZE=$(SANITIZE)" \
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the whole suite
+# and the libFuzzer targets (every object also carries the fuzzer's coverage counters), so the
+# framework is compiled once for the two. The allocation-counting program is left out of it: it
+# replaces what the sanitizers replace.
+$(ASAN_DIR)/build.ninja:
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ "-DBREVANE_SANITIZE=$(SANITIZE)" -DBREVANE_FUZZ=ON \
+		-DBREVANE_FUZZ_SMOKE_SEED=$(FUZZ_SMOKE_SEED) -DBREVANE_FUZZ_SMOKE_RUNS=$(FUZZ_SMOKE_RUNS) \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+
+asan: setup $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS) -LE fuzz
+
+# The fuzz targets for a fixed number of inputs from a fixed seed over the committed corpus: the
+# same commit gives the same verdict on every machine.
+fuzz-smoke: setup $(ASAN_DIR)/build.ninja
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
+	@echo "fuzz smoke: seed $(FUZZ_SMOKE_SEED), $(FUZZ_SMOKE_RUNS) inputs per target"
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # The thread sanitizer on the tests whose threads run against each other.
 tsan: setup
@@ -69,35 +94,61 @@ tsan: setup
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests
 	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)' -E '$(TSAN_SKIP)'
 
-# The fuzz targets, built with clang (libFuzzer) in their own folder.
-$(FUZZ_DIR)/build.ninja:
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_COMPILER=clang \
-		-DCMAKE_CXX_COMPILER=clang++ -DBREVANE_FUZZ=ON -DBREVANE_BUILD_TESTS=OFF -DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-
-fuzz-smoke: setup $(FUZZ_DIR)/build.ninja
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target brevane_fuzz
-	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
-
-# FUZZ_RUNS inputs for each target, one after the other, starting from the seed corpus; the
-# corpus each run grows stays in $(FUZZ_DIR)/fuzz/corpus-<name>, an input that fails goes to
-# $(FUZZ_DIR)/fuzz/crash-*.
-fuzz: setup $(FUZZ_DIR)/build.ninja
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target brevane_fuzz
+# The long campaign: FUZZ_RUNS inputs for each target from a random seed (libFuzzer prints it),
+# starting from the seed corpus. The corpus each run grows stays in $(ASAN_DIR)/fuzz/corpus-<name>;
+# an input that fails is kept in fuzz/corpus/<name>/ as well, so that it is committed with its
+# fix and every smoke run replays it from then on.
+fuzz: setup $(ASAN_DIR)/build.ninja
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
 	for name in state text; do \
-		$(FUZZ_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
-			-artifact_prefix=$(FUZZ_DIR)/fuzz/ \
-			$(FUZZ_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
+		mkdir -p $(ASAN_DIR)/fuzz/corpus-$$name; \
+		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
+			-artifact_prefix=$(ASAN_DIR)/fuzz/$$name- \
+			$(ASAN_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || { \
+			for f in $(ASAN_DIR)/fuzz/$$name-crash-* $(ASAN_DIR)/fuzz/$$name-timeout-* $(ASAN_DIR)/fuzz/$$name-oom-*; do \
+				[ -f "$$f" ] && cp "$$f" fuzz/corpus/$$name/ && echo "kept $$f in fuzz/corpus/$$name/"; \
+			done; exit 1; }; \
 	done
 
-bench: build
+bench: build web
 	@bash scripts/setup.sh --bench
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
+	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)
 
+# The system-wide install is `cmake --install $(BUILD_DIR)` (or the package); this undoes it.
+uninstall:
+	cmake --build $(BUILD_DIR) --target uninstall
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The .deb checked as a user meets it (scripts/check-package.sh): installed system-wide with
+# apt-get, then removed again.
+package-check: package
+	bash scripts/check-package.sh $(BUILD_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR)
+
+# The browser page: Debian's emscripten builds the engine, the width control's geometry and the
+# demo clip into WebAssembly; the folder can be served by any static web server.
+web: setup
+	bash web/build.sh $(WEB_DIR)
+
+web-serve: web
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The same tests make test runs (they are in the build's CTest list), alone.
+web-test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -R '^web_'
+
+web-shots: build
+	cd $(BUILD_DIR) && ctest -R '^web_(build|test_deps)$$' --output-on-failure
+	node web/tests/browser.test.mjs --page $(BUILD_DIR)/web-page --render $(BUILD_DIR)/tools/brevane-render \
+		--chromium $$(command -v chromium) --work $(BUILD_DIR)/web-browser-test --shots docs
 
 # Remakes the embedded typeface (Resources/BrevaneSans-Regular.ttf) and its licence text from
 # Debian's fonts-dosis. Debian's own interpreter, because it is the one that has fonttools.

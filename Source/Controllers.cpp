@@ -18,9 +18,6 @@ const juce::Colour litInner (0xff40b6ff);
 const juce::Colour litOuter (0xffaee0ff);
 const juce::Colour labelColour (0xff40b6ff);
 
-// Characters a typed or shown value may keep.
-const char* const numberCharacters = "-01234567890.";
-
 juce::ColourGradient twoStop (juce::Colour from, juce::Colour to)
 {
     return juce::ColourGradient (from, 0.0f, 0.0f, to, 0.0f, 1.0f, false);

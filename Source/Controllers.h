@@ -51,6 +51,9 @@ public:
 
     void timerCallback() override;
 
+    // Characters a typed or shown value may keep; Return writes only when the field holds one.
+    static constexpr const char* numberCharacters = "-01234567890.";
+
     void makePaths();
 
     // Read-only views for the editor's tests.

@@ -14,14 +14,27 @@ if(BREVANE_AAX_SDK)
     list(APPEND BREVANE_FORMATS AAX)
 endif()
 
+# A plug-in binary exports the entry points its host looks for and nothing else (cmake/*.map):
+# the framework and the C++ runtime it carries stay private, so they never clash with a host's
+# own copies.
+function(brevane_export_only format_target map)
+    if(TARGET ${format_target} AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_link_options(${format_target} PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/${map}")
+        set_property(TARGET ${format_target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/${map}")
+    endif()
+endfunction()
+
 # Settings of the format targets themselves, after juce_add_plugin has made them.
 function(brevane_configure_formats target)
-    # An LV2 plug-in has a fixed set of ports, which the framework takes from the first channel
-    # configuration: the LV2 build gets its own list (BrevaneIdentity.cmake).
+    # The wrappers take their default layout from the first channel configuration: the VST3 and
+    # Standalone builds list stereo first, and an LV2 plug-in, whose ports are fixed, gets its own
+    # list (BrevaneIdentity.cmake). VST2 and AAX keep the identity's order.
     get_target_property(format_targets ${target} JUCE_ACTIVE_PLUGIN_TARGETS)
     foreach(format_target IN LISTS format_targets)
         if(format_target STREQUAL "${target}_LV2")
             set(configurations "${BREVANE_LV2_CHANNEL_CONFIGURATIONS}")
+        elseif(format_target STREQUAL "${target}_VST3" OR format_target STREQUAL "${target}_Standalone")
+            set(configurations "${BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS}")
         else()
             set(configurations "${BREVANE_CHANNEL_CONFIGURATIONS}")
         endif()
@@ -45,6 +58,13 @@ function(brevane_configure_formats target)
         set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "${turtle_script}")
     endif()
 
+    if(TARGET ${target}_Standalone)
+        # Our own application class (Source/formats/StandaloneApp.cpp): the framework's window,
+        # whose own controls keep the framework's look.
+        target_compile_definitions(${target}_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+        target_sources(${target}_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/Source/formats/StandaloneApp.cpp")
+    endif()
+
     if(TARGET ${target}_VST)
         # The vendor version as the plain version code (0x10000), not the framework's decimal form.
         target_compile_definitions(${target}_VST PRIVATE JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
@@ -56,11 +76,9 @@ function(brevane_configure_formats target)
             main_macho=brevaneFrameworkMainMacho)
         target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/Source/formats/Vst2Entry.cpp")
 
-        if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-            # Export the one entry point hosts look for, and nothing else.
-            target_link_options(${target}_VST PRIVATE
-                "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/Vst2Exports.map")
-            set_property(TARGET ${target}_VST APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/Vst2Exports.map")
-        endif()
+        brevane_export_only(${target}_VST Vst2Exports.map)
     endif()
+
+    brevane_export_only(${target}_VST3 Vst3Exports.map)
+    brevane_export_only(${target}_LV2 Lv2Exports.map)
 endfunction()

@@ -15,8 +15,14 @@ set(BREVANE_LV2_URI           "https://www.tessarine.example/plugins/brevane")
 set(BREVANE_HOMEPAGE          "${BREVANE_COMPANY_WEBSITE}/plugins/brevane")
 set(BREVANE_LICENSE           "GPL-3.0-or-later")
 set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
+# Who answers for the packages (the .deb's Maintainer field), at the maker's domain.
+set(BREVANE_MAINTAINER        "Tessarine <brevane@tessarine.example>")
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
+# The VST3 and Standalone builds offer the same pairs with stereo first: their wrappers take the
+# first pair as the default layout, and hosts that never ask for another (many VST3 hosts) would
+# otherwise feed a stereo track's left channel only.
+set(BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS "{2, 2}, {1, 2}")
 # LV2 ports are fixed, taken from the first configuration: the LV2 build offers stereo to stereo,
 # which serves a mono source too (the same signal on both inputs widens exactly as mono does).
 set(BREVANE_LV2_CHANNEL_CONFIGURATIONS "{2, 2}")

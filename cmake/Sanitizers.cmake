@@ -13,7 +13,12 @@ if(BREVANE_SANITIZE)
     # A program built without the address sanitizer (jalv) can load our plug-in only with the
     # sanitizer's runtime preloaded; the tests that start such programs use this.
     if("address" IN_LIST BREVANE_SANITIZE)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            set(_asan_runtime libclang_rt.asan-x86_64.so)
+        else()
+            set(_asan_runtime libasan.so)
+        endif()
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_asan_runtime}
             OUTPUT_VARIABLE BREVANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
     endif()
 

@@ -60,13 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* input, size_t length)
     f.player.playAndCheck (blockLength);
 
     // The entry field: the control's own reading may give anything, what it writes may not.
+    // Whether Return writes is decided by what the field holds (the field may not keep every
+    // character it is given), not by the text that was put into it.
     static_cast<void> (f.slider.stringToVal (text));
     auto& field = const_cast<juce::TextEditor&> (f.slider.getEntryField());
     field.setText (text, false);
+    const bool writes = field.getText().containsAnyOf (WideSlider::numberCharacters);
+    const auto before = bitsOf (param.get());
     f.slider.textEditorReturnKeyPressed (field);
-    // With any number character in the text, Return writes, and what it writes is within 0..1.
-    if (text.containsAnyOf ("-01234567890.") && ! usable (param.get()))
-        fail ("typed entry left a value outside 0..1", static_cast<double> (param.get()));
+    if (writes && ! usable (param.get()))
+        fail ("typed entry wrote a value outside 0..1", static_cast<double> (param.get()));
+    if (! writes && bitsOf (param.get()) != before)
+        fail ("typed entry with no number character changed the value", static_cast<double> (param.get()));
     f.player.playAndCheck (blockLength + 1);
     return 0;
 }

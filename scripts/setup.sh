@@ -26,11 +26,21 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools
   fonts-dosis fonttools ttfautohint librsvg2-bin sox
+  # packaging: the .deb's checks, and the man pages the install test renders
+  lintian man-db groff-base
+  # the browser page: the WebAssembly compiler (its optimiser needs Debian's node-acorn) and the
+  # browser its test drives
+  emscripten binaryen node-acorn chromium
 )
 
 bench_packages=(mda-lv2 calf-plugins zam-plugins x42-plugins swh-lv2 invada-studio-plugins-lv2)
 
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
+
+# Node and npm run the page's tests. A machine may already have a Node of its own that includes
+# npm and conflicts with Debian's npm package: take Debian's only when the commands are missing.
+if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,12 +51,15 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages already installed"
-  exit 0
+else
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # jackd2 asks about real-time priority; answer no so the install never stops for a prompt.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
+  # Another install on the same machine holds the lock for a while: wait for it.
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# jackd2 asks about real-time priority; answer no so the install never stops for a prompt.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The browser test's npm packages, pinned by their lock file (no browser download).
+bash "$(dirname "$0")/../web/tests/install-deps.sh"

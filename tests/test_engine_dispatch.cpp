@@ -263,6 +263,17 @@ TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)
     std::cout << "; default " << brevane::getName (brevane::getBestSimdLevel()) << '\n';
 }
 
+// The WebAssembly kernel exists only in a WebAssembly build: asking for it natively must give
+// the scalar definition, never a kernel the build lacks.
+TEST (EngineDispatch, TheWebAssemblyLevelFallsBackToScalarNatively)
+{
+    EXPECT_FALSE (brevane::isSupported (SimdLevel::wasmSimd128));
+    WideningEngine e;
+    e.useSimdLevel (SimdLevel::wasmSimd128);
+    EXPECT_EQ (e.getSimdLevel(), SimdLevel::scalar);
+    EXPECT_EQ (brevane::getKernel (SimdLevel::wasmSimd128), brevane::getKernel (SimdLevel::scalar));
+}
+
 // A NaN or an infinity in the input poisons the all-pass state; the engine must start afresh
 // so that the blocks after it are finite again, in every kernel alike.
 TEST (EngineRecovery, NonFiniteInputLeavesLaterBlocksFinite)

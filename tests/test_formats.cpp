@@ -38,11 +38,17 @@ juce::AudioProcessorParameter* amount (juce::AudioPluginInstance& instance) { re
 
 juce::AudioProcessor::BusesLayout stereoLayout (int inputs = 2) { return testing_support::stereoOutLayout (inputs); }
 
-// Plays `blocks` blocks of noise through the instance with the given main input layout and
-// compares every output sample with the reference model of the engine.
-void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inputs, float value, std::uint32_t seed)
+// Plays `blocks` blocks of noise (left and right differ) through the instance with the given main
+// input layout, or with the layout it has when `requestLayout` is false, as a host that never asks
+// for one plays it, and compares every output sample with the reference model of the engine.
+void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inputs, float value, std::uint32_t seed,
+                                   bool requestLayout = true)
 {
-    ASSERT_TRUE (instance.setBusesLayout (stereoLayout (inputs)));
+    if (requestLayout)
+    {
+        ASSERT_TRUE (instance.setBusesLayout (stereoLayout (inputs)));
+    }
+    ASSERT_EQ (instance.getMainBusNumInputChannels(), inputs);
     instance.prepareToPlay (rate, blockSize);
 
     auto* param = amount (instance);
@@ -113,6 +119,21 @@ void expectStateRoundTrip (Loaded (*loader)())
     EXPECT_EQ (amount (*target.instance)->getValue(), 0.25f);
 }
 } // namespace
+
+// Hosts that take a VST3 plug-in's default layout and never ask for another feed it a stereo
+// track as it comes: both channels must reach the engine.
+TEST (Vst3Plugin, DefaultLayoutIsStereoInStereoOut)
+{
+    auto loaded = loadVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& instance = *loaded.instance;
+    EXPECT_EQ (instance.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance.getMainBusNumOutputChannels(), 2);
+    expectProcessesLikeTheEngine (instance, 2, 0.7f, 41u, false);
+
+    // and mono in, stereo out is still accepted when a host asks for it
+    EXPECT_TRUE (instance.checkBusesLayoutSupported (stereoLayout (1)));
+}
 
 TEST (Vst3Plugin, DescribesItself)
 {
@@ -235,6 +256,8 @@ TEST (Lv2Plugin, DescribesItself)
 // fixed size, and the host opens it at that size.
 TEST (Lv2Plugin, OpensItsEditorAtItsFixedSize)
 {
+    if (! testing_support::haveDisplay())
+        GTEST_SKIP() << "the LV2 host embeds the editor's X window: needs a display (make test has one)";
     auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
     ASSERT_TRUE (loaded.instance->hasEditor());

@@ -6,6 +6,7 @@
 // with every host-visible message recorded in order.
 
 #include "support/EditorFixture.h"
+#include "support/Harness.h"
 #include "support/ParameterRecorder.h"
 
 #include <gmock/gmock.h>
@@ -192,6 +193,29 @@ TEST_F (WidthControl, TypedEntry)
     }
 }
 
+// Bytes the framework accepts as UTF-8 although they hold an overlong NUL (C0 80): the field
+// keeps only what stands before it, so Return finds no number and writes nothing, even though
+// the text handed to the field has digits after it. (Found by the text fuzzer.)
+TEST_F (WidthControl, EntryStopsAtAnEncodedNul)
+{
+    const char bytes[] = "inf\xc0\x80"
+                         "10p";
+    const int length = static_cast<int> (sizeof bytes) - 1;
+    ASSERT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, length));
+    const auto text = juce::String::fromUTF8 (bytes, length);
+    ASSERT_TRUE (text.containsAnyOf (WideSlider::numberCharacters));
+
+    setValue (0.5f);
+    doubleClick (valueBox);
+    host.events.clear();
+    type (text);
+    EXPECT_EQ (field().getText(), "inf");
+    slider.textEditorReturnKeyPressed (editableField());
+    EXPECT_FALSE (fieldOpen());
+    EXPECT_THAT (host.events, IsEmpty());
+    EXPECT_EQ (processor.amountParam->get(), 0.5f);
+}
+
 // The framework can report a focus loss after Return has already closed the field.
 TEST_F (WidthControl, ClosingTheFieldTwiceIsHarmless)
 {
@@ -234,7 +258,7 @@ TEST_F (WidthControl, LabelHidesWhileTheFieldIsOpen)
 // applying what was typed, and the press starts a normal drag.
 TEST_F (WidthControl, PressOnTheStrokesClosesTheFieldAndDrags)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! testing_support::haveDisplay())
         GTEST_SKIP() << "keyboard focus needs a display (the suite runs under xvfb-run)";
 
     auto* window = new juce::Component(); // a real desktop window, so that focus can move

@@ -32,10 +32,12 @@ bool cpuHas (SimdLevel level) noexcept
         case SimdLevel::avx: return __builtin_cpu_supports ("avx");
         case SimdLevel::avx2: return __builtin_cpu_supports ("avx2");
         case SimdLevel::avx512: return __builtin_cpu_supports ("avx512f");
+        case SimdLevel::wasmSimd128: return false;
     }
     return false;
 #else
-    return level == SimdLevel::scalar;
+    // A WebAssembly module that contains SIMD instructions only loads where they run.
+    return level == SimdLevel::scalar || (level == SimdLevel::wasmSimd128 && BREVANE_WASM_SIMD_KERNEL);
 #endif
 }
 // The first cores with AVX-512 lower their clock for a while after 512-bit multiplications,
@@ -60,6 +62,7 @@ const char* getName (SimdLevel level) noexcept
         case SimdLevel::avx: return "avx";
         case SimdLevel::avx2: return "avx2";
         case SimdLevel::avx512: return "avx512";
+        case SimdLevel::wasmSimd128: return "wasm-simd128";
     }
     return "?";
 }
@@ -80,6 +83,11 @@ EngineKernel getKernel (SimdLevel level) noexcept
         case SimdLevel::avx2:
         case SimdLevel::avx512: break;
 #endif
+#if BREVANE_WASM_SIMD_KERNEL
+        case SimdLevel::wasmSimd128: return kernels::processWasmSimd128;
+#else
+        case SimdLevel::wasmSimd128: break;
+#endif
     }
     return scalarKernel;
 }
@@ -87,14 +95,14 @@ EngineKernel getKernel (SimdLevel level) noexcept
 bool isSupported (SimdLevel level) noexcept
 {
     static const bool supported[] = { cpuHas (SimdLevel::scalar), cpuHas (SimdLevel::sse2), cpuHas (SimdLevel::avx),
-                                      cpuHas (SimdLevel::avx2), cpuHas (SimdLevel::avx512) };
+                                      cpuHas (SimdLevel::avx2), cpuHas (SimdLevel::avx512), cpuHas (SimdLevel::wasmSimd128) };
     const auto index = static_cast<size_t> (level);
     return index < std::size (supported) && supported[index];
 }
 
 SimdLevel getBestSimdLevel() noexcept
 {
-    for (auto level : { SimdLevel::avx512, SimdLevel::avx2, SimdLevel::avx, SimdLevel::sse2 })
+    for (auto level : { SimdLevel::avx512, SimdLevel::avx2, SimdLevel::avx, SimdLevel::sse2, SimdLevel::wasmSimd128 })
         if (isSupported (level) && (level != SimdLevel::avx512 || clockSafeFor512BitMultiplies()))
             return level;
     return SimdLevel::scalar;

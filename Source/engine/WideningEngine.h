@@ -30,6 +30,7 @@ enum class SimdLevel
     avx,
     avx2,
     avx512,
+    wasmSimd128, // WebAssembly's 128-bit SIMD, in a module built with it
 };
 
 // The delay lines' samples are passed in so that a kernel never needs to call inline code of

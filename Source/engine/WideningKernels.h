@@ -16,6 +16,12 @@
     #define BREVANE_X86_KERNELS 0
 #endif
 
+#if defined(__wasm_simd128__)
+    #define BREVANE_WASM_SIMD_KERNEL 1
+#else
+    #define BREVANE_WASM_SIMD_KERNEL 0
+#endif
+
 namespace brevane::kernels
 {
 #if BREVANE_X86_KERNELS
@@ -23,5 +29,8 @@ void processSse2 (WideningEngine&, double* lineL, double* lineR, const float* in
 void processAvx (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 void processAvx2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 void processAvx512 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+#endif
+#if BREVANE_WASM_SIMD_KERNEL
+void processWasmSimd128 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 #endif
 } // namespace brevane::kernels

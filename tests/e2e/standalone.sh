@@ -7,6 +7,9 @@
 #   standalone.sh check <app>            drag the left wing, double-click to reset; checks the
 #                                        picture and the saved setting (exit 1 on a failure)
 #   standalone.sh shoot <app> <out.png>  a screenshot of the editor with Amount about 0.6
+#   standalone.sh chrome <app> [out.png] checks that the window's notice bar button is readable
+#                                        (its text stands out from its fill); with out.png, a
+#                                        screenshot of the whole window
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -33,6 +36,19 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 shot() { import -window root "$1"; }
 shot "$work/start.png"
+
+if [ "$mode" = chrome ]; then
+  read -r bx0 by0 bx1 by1 common text < <(python3 "$here/xshot.py" notice "$work/start.png" 2>/dev/null || \
+                                          /usr/bin/python3 "$here/xshot.py" notice "$work/start.png")
+  [ "$bx0" != none ] || { echo "FAIL: no notice bar in the window"; exit 1; }
+  echo "notice bar at $bx0,$by0-$bx1,$by1; its button's fill shade $common, $text pixels of text stand out"
+  if [ -n "${3:-}" ]; then
+    convert "$work/start.png" -crop "$((WIDTH))x$((HEIGHT))+$X+$Y" +repage "$3"
+    echo "wrote $3"
+  fi
+  if [ "$text" -ge 40 ]; then echo "ok: the notice button's text is readable"; exit 0; fi
+  echo "FAIL: the notice button's text does not stand out from its fill"; exit 1
+fi
 ref="$here/../../docs/background.png"
 
 read -r ox oy err < <(python3 "$here/xshot.py" find "$work/start.png" "$ref" "$X" "$Y" 2>/dev/null || \

@@ -47,6 +47,32 @@ def find_editor(shot_path, reference_path, near_x, near_y):
     return best
 
 
+def notice_button_contrast(shot_path):
+    """Finds the Standalone's notice bar (its light yellow fill) and, in the button at the bar's
+    right end, counts the pixels that stand out from the button's own most common shade: its text.
+    Prints the bar's box and that count."""
+    shot = Shot(shot_path)
+    bar = (250, 250, 210)
+    xs, ys = [], []
+    for y in range(0, shot.h, 2):
+        for x in range(0, shot.w, 2):
+            if shot.px(x, y) == bar:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    x0, x1, y0, y1 = min(xs), max(xs) + 1, min(ys), max(ys) + 1
+    # the button: the rightmost 70 pixels inside a 5-pixel margin, less a pixel for its outline
+    bx0, bx1, by0, by1 = x1 - 5 - 70 + 2, x1 - 5 - 2, y0 + 5 + 2, y1 - 5 - 2
+    lum = [sum(shot.px(x, y)) // 3 for y in range(by0, by1) for x in range(bx0, bx1)]
+    buckets = {}
+    for v in lum:
+        buckets[v // 16] = buckets.get(v // 16, 0) + 1
+    common = max(buckets, key=buckets.get) * 16 + 8
+    standing_out = sum(1 for v in lum if abs(v - common) > 96)
+    return x0, y0, x1, y1, common, standing_out
+
+
 def decode_juce_base64(text):
     """The framework's MemoryBlock base-64 form: '<size>.<chars>', six bits per character, low bits first."""
     table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -67,6 +93,9 @@ if __name__ == "__main__":
     if cmd == "find":
         err, x, y = find_editor(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
         print(f"{x} {y} {err:.1f}")
+    elif cmd == "notice":
+        found = notice_button_contrast(sys.argv[2])
+        print(*(found if found else ("none",)))
     elif cmd == "px":
         s = Shot(sys.argv[2])
         print(*s.px(int(sys.argv[3]), int(sys.argv[4])))

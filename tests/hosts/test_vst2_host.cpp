@@ -244,6 +244,92 @@ TEST (Vst2Host, ProcessesLikeTheEngine)
     expectProcessingLikeTheEngine (fx, in, blockSize, blocks, 0.7f, 48000.0);
 }
 
+// Hosts that switch an effect on at a default rate and send the track's rate afterwards, while it
+// is on (without switching it off and on again): from that point the output is what the engine
+// gives when prepared at the new rate there, as if the host had switched off and on around it.
+TEST (Vst2Host, FollowsARateSentWhileOn)
+{
+    struct Change
+    {
+        int beforeBlock; // the rate arrives after this many blocks
+        float rate;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        { "before any audio", { { 0, 48000.0f } } },
+        { "48k, 96k and back", { { 3, 48000.0f }, { 6, 96000.0f }, { 9, 44100.0f } } },
+        { "every block", { { 1, 48000.0f }, { 2, 96000.0f }, { 3, 22050.0f }, { 4, 48000.0f } } },
+        { "the rate it has", { { 2, 44100.0f } } },
+    };
+    constexpr int blockSize = 200, blocks = 12;
+    const auto in = noise (2, blockSize * blocks, 11u);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Vst2Effect fx;
+        ASSERT_NE (fx.effect, nullptr);
+        fx.open();
+        fx.effect->setParameter (fx.effect, 0, 0.8f);
+        fx.start (44100.0f, blockSize);
+
+        reference::Widener model;
+        model.prepare (44100.0);
+        float modelRate = 44100.0f;
+        std::vector<float> outL (static_cast<size_t> (blockSize)), outR (static_cast<size_t> (blockSize));
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (const auto& change : c.changes)
+            {
+                if (change.beforeBlock != b)
+                    continue;
+                fx.call (effSetSampleRate, 0, 0, nullptr, change.rate);
+                // the rate it already has changes nothing (the ramp runs on undisturbed)
+                if (change.rate != modelRate)
+                    model.prepare (change.rate);
+                modelRate = change.rate;
+            }
+
+            Channels slice;
+            for (const auto& ch : in)
+                slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
+            std::vector<float> left = slice[0], right = slice[1];
+            float* inputs[2] = { left.data(), right.data() };
+            float* outputs[2] = { outL.data(), outR.data() };
+            fx.effect->processReplacing (fx.effect, inputs, outputs, blockSize);
+
+            Channels expected;
+            model.block (slice, expected, blockSize, 0.8f);
+            int mismatches = 0;
+            for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
+                mismatches += (sameBits (outL[i], expected[0][i]) && sameBits (outR[i], expected[1][i])) ? 0 : 1;
+            ASSERT_EQ (mismatches, 0) << "block " << b;
+        }
+    }
+}
+
+// A rate sent while the effect is off is taken when it is switched on, as before: the first block
+// after switching on plays at that rate.
+TEST (Vst2Host, TakesARateSentWhileOffWhenSwitchedOn)
+{
+    constexpr int blockSize = 256, blocks = 6;
+    const auto in = noise (2, blockSize * blocks, 5u);
+
+    Vst2Effect fx;
+    ASSERT_NE (fx.effect, nullptr);
+    fx.open();
+    fx.effect->setParameter (fx.effect, 0, 0.6f);
+    fx.call (effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    fx.call (effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    fx.call (effSetBlockSize, 0, blockSize);
+    fx.call (effMainsChanged, 0, 1);
+    expectProcessingLikeTheEngine (fx, in, blockSize, blocks, 0.6f, 96000.0);
+}
+
 // The host sets and reads back the speaker arrangements of both channel configurations and
 // processes a mono input. Run under AddressSanitizer too (make asan): the arrangements cross
 // between host and plug-in memory.

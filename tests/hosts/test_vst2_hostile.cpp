@@ -222,6 +222,48 @@ TEST (Vst2HostileHost, ChunksSurviveWhileProcessing)
     EXPECT_GE (blocksPlayed.load(), 200);
 }
 
+// Rates sent while the effect is on and the audio thread plays: the guard switches the wrapper off
+// and on around each, keeping process calls out meanwhile (they play silence). Nothing crashes,
+// the output stays finite, and the audio thread never waits.
+TEST (Vst2HostileHost, RateChangesWhileProcessing)
+{
+    Session host (505u);
+    ASSERT_TRUE (host.loaded());
+    host.setAmount (0.9f);
+    host.start (44100.0f, 512);
+    auto* effect = host.fx.effect;
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksPlayed { 0 }, nonFinite { 0 };
+    std::thread audio ([&] {
+        const auto in = noise (2, 512, 8u);
+        Channels out (2, std::vector<float> (512));
+        while (! stop.load())
+        {
+            Channels io = in;
+            float* inputs[2] = { io[0].data(), io[1].data() };
+            float* outputs[2] = { out[0].data(), out[1].data() };
+            effect->processReplacing (effect, inputs, outputs, 512);
+            for (const auto& ch : out)
+                for (float v : ch)
+                    nonFinite += std::isfinite (v) ? 0 : 1;
+            ++blocksPlayed;
+        }
+    });
+
+    const float rates[] = { 48000.0f, 96000.0f, 44100.0f, 8000.0f, 384000.0f, 22050.0f };
+    for (int round = 0; round < 120; ++round)
+    {
+        host.fx.call (effSetSampleRate, 0, 0, nullptr, rates[static_cast<size_t> (round) % std::size (rates)]);
+        for (const int target = blocksPlayed.load() + 1; blocksPlayed.load() < target;)
+            std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ (nonFinite.load(), 0);
+    EXPECT_GE (blocksPlayed.load(), 120);
+}
+
 // 64 effects from the one loaded library, eight audio threads each playing eight of them at
 // once, each with its own Amount and input: every one gives exactly the engine's output.
 TEST (Vst2HostileHost, SixtyFourEffectsProcessAtOnce)

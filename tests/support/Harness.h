@@ -7,12 +7,18 @@
 #include "PluginProcessor.h"
 #include "Signals.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstring>
 #include <random>
 #include <vector>
 
 namespace testing_support
 {
+
+// Whether an X display is there: tests that put windows on it skip without one (`make test`
+// runs the suite under a virtual X server).
+inline bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
 // A processor set up the way a host would: main buses enabled for the given layout, prepared.
 struct ProcessorHarness
