@@ -499,21 +499,41 @@ int main (int argc, char** argv)
         }
         static_assert (std::size (peerUris) == 7, "the streaming run lists every peer");
 
-        const auto runStream = [&] (Subject& subject) {
-            const auto start = Clock::now();
-            for (int pos = 0; pos < frames; pos += maxBlock)
+        // Each pass runs through the whole stretch in order; it is timed per second of audio,
+        // and each subject keeps, for every second, its fastest pass: a busy moment of the
+        // shared machine then costs one second of one pass, not the pass.
+        constexpr int blocksPerSegment = 94; // about a second
+        const int segments = (frames + blocksPerSegment * maxBlock - 1) / (blocksPerSegment * maxBlock);
+        std::vector<std::vector<double>> fastest (subjects.size(), std::vector<double> (static_cast<size_t> (segments), 1.0e300));
+        const auto runStream = [&] (size_t index) {
+            auto& subject = subjects[index];
+            for (int segment = 0, pos = 0; pos < frames; ++segment)
             {
-                const int n = std::min (maxBlock, frames - pos);
-                const auto at = static_cast<size_t> (pos);
-                subject.process (inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, n);
+                const auto start = Clock::now();
+                for (int b = 0; b < blocksPerSegment && pos < frames; ++b, pos += maxBlock)
+                {
+                    const int n = std::min (maxBlock, frames - pos);
+                    const auto at = static_cast<size_t> (pos);
+                    subject.process (inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, n);
+                }
+                auto& best = fastest[index][static_cast<size_t> (segment)];
+                best = std::min (best, nsSince (start));
             }
-            return nsSince (start) / frames;
         };
-        for (auto& subject : subjects)
-            runStream (subject); // warm up: the first pass also brings every page of the buffers in
+        for (size_t s = 0; s < subjects.size(); ++s)
+            runStream (s); // warm up: the first pass also brings every page of the buffers in
+        for (auto& f : fastest)
+            std::fill (f.begin(), f.end(), 1.0e300);
         for (int r = 0; r < streamRounds; ++r)
-            for (auto& subject : subjects)
-                subject.best = std::min (subject.best, runStream (subject));
+            for (size_t s = 0; s < subjects.size(); ++s)
+                runStream (s);
+        for (size_t s = 0; s < subjects.size(); ++s)
+        {
+            double total = 0.0;
+            for (double t : fastest[s])
+                total += t;
+            subjects[s].best = total / frames;
+        }
 
         const size_t numKernels = kernelLevels.size();
         for (size_t k = 0; k < numKernels; ++k)
@@ -525,7 +545,7 @@ int main (int argc, char** argv)
 
         std::cout << "## Streaming (" << seconds << " s of 48 kHz stereo noise, block 512)\n\n"
                   << "The input is read from and the output written to buffers as long as the audio, one block after the other, "
-                     "never reused, as a host streams a track; fastest of "
+                     "never reused, as a host streams a track; for every second of audio the fastest of "
                   << streamRounds << " passes. Ratio: the subject's time divided by " << (goalIndex != 0 ? subjects[goalIndex].label : "the goal peer")
                   << "'s in this run.\n\n| subject | ns per frame | real-time factor | ratio |\n|---|---:|---:|---:|\n";
         for (const auto& subject : subjects)
