@@ -513,8 +513,8 @@ struct Block
     // false, with nothing done, otherwise. Within a ramp the value moves one way only (each sum
     // rounds to the nearest double, never back past the value it started from), and so do the
     // delay and its whole part: when the first and the last frame's whole delays differ by at
-    // most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay by at
-    // most 0.12 samples per frame, so that is nearly always the case. Each lane's taps are then
+    // most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay by
+    // about 0.12 samples per frame at most, so that is nearly always the case. Each lane's taps are then
     // those of W, or one sample older: two neighbouring loads and a per-lane choice.
     template <class W>
     BREVANE_KERNEL_INLINE bool wideVarying (Network<T>& n, const Constants<T>& kk, const Constants<W>& kw, const double* w,
