@@ -9,6 +9,11 @@
 // round after round, and each keeps its fastest round, so a busy moment on a shared machine
 // does not land on one subject only. Ratios are taken between figures of the same run.
 //
+// Two ways of feeding the audio: "hot", one 2 s input walked through with the output block
+// reused (what the plug-in itself costs), and "streaming", 60 s of audio read from and written
+// to buffers that are never reused between blocks, as a host streams a track (what a user
+// sees). Host automation: a new Amount before every block, so that the 50 ms ramp always runs.
+//
 // Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>]
 
 #include "Lv2Host.h"
@@ -134,12 +139,58 @@ struct HostedProcessor
         processor->getParameters()[0]->setValue (benchAmount);
     }
 
+    // A new Amount before every block, as a host's automation sends it (when `automated`).
+    void automate()
+    {
+        if (automated)
+            processor->getParameters()[0]->setValue ((++blocks & 1) != 0 ? 0.55f : 0.65f);
+    }
+
     void process (const float* inL, const float* inR, float*, float*, int n)
     {
+        automate();
         buffer.copyFrom (0, 0, inL, n);
         buffer.copyFrom (1, 0, inR, n);
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         processor->processBlock (view, midi);
+    }
+
+    // In place in the host's own buffers (the output), the input copied there first.
+    void processInPlace (const float* inL, const float* inR, float* outL, float* outR, int n)
+    {
+        automate();
+        std::copy (inL, inL + n, outL);
+        std::copy (inR, inR + n, outR);
+        float* channels[] = { outL, outR };
+        juce::AudioBuffer<float> view (channels, 2, n);
+        processor->processBlock (view, midi);
+    }
+
+    bool automated = false;
+    int blocks = 0;
+};
+
+// The engine alone with one kernel, Amount settled or automated (a new value every block).
+struct EngineSubject
+{
+    brevane::WideningEngine engine;
+    bool automated;
+    int blocks = 0;
+
+    EngineSubject (brevane::SimdLevel level, bool automate) : automated (automate)
+    {
+        engine.useSimdLevel (level);
+        engine.prepare (rate);
+        engine.setAmount (benchAmount);
+    }
+
+    ProcessFn fn()
+    {
+        return [this] (const float* l, const float* r, float* ol, float* orr, int n) {
+            if (automated)
+                engine.setAmount ((++blocks & 1) != 0 ? 0.55f : 0.65f);
+            engine.process (l, r, ol, orr, n);
+        };
     }
 };
 
@@ -224,33 +275,40 @@ int main (int argc, char** argv)
               << framesPerRound / rate << " s each.\n\n";
 
     //==================================================================================================
-    // The engine alone, per kernel, with the ramp settled and with the ramp always running.
+    // The engine alone, per kernel: with Amount settled, and under host automation (a new value
+    // every block, so that a ramp always runs).
+    // The figures the summary at the end compares, all from this run.
+    struct KernelFigures
+    {
+        double settled = 0.0, automated = 0.0;
+    };
+    struct PlugInFigures
+    {
+        double processor = 0.0, processorAutomated = 0.0, lv2 = 0.0, goalPeer = 0.0;
+    };
+    struct StreamingFigures : PlugInFigures
+    {
+        std::vector<KernelFigures> kernels;
+    };
+    PlugInFigures hot;
+    StreamingFigures streaming;
+
+    const brevane::SimdLevel levels[] = { brevane::SimdLevel::scalar, brevane::SimdLevel::sse2, brevane::SimdLevel::avx,
+                                          brevane::SimdLevel::avx2, brevane::SimdLevel::avx512 };
+    std::vector<brevane::SimdLevel> kernelLevels;
+    for (auto level : levels)
+        if (brevane::isSupported (level))
+            kernelLevels.push_back (level);
+    std::vector<KernelFigures> kernelFigures (kernelLevels.size());
+    double floorFigure = 0.0;
     {
         std::vector<Subject> subjects;
-        std::vector<std::unique_ptr<brevane::WideningEngine>> engines;
-        const brevane::SimdLevel levels[] = { brevane::SimdLevel::scalar, brevane::SimdLevel::sse2, brevane::SimdLevel::avx,
-                                              brevane::SimdLevel::avx2, brevane::SimdLevel::avx512 };
-        size_t defaultIndex = 0;
-        for (bool ramping : { false, true })
-            for (auto level : levels)
+        std::vector<std::unique_ptr<EngineSubject>> engines;
+        for (bool automated : { false, true })
+            for (auto level : kernelLevels)
             {
-                if (! brevane::isSupported (level))
-                    continue;
-                if (! ramping && level == brevane::getBestSimdLevel())
-                    defaultIndex = subjects.size();
-                engines.push_back (std::make_unique<brevane::WideningEngine>());
-                auto* e = engines.back().get();
-                e->useSimdLevel (level);
-                e->prepare (rate);
-                e->setAmount (benchAmount);
-                int block = 0;
-                subjects.push_back ({ std::string (brevane::getName (level)) + (ramping ? ", ramp always running" : ""),
-                                      [e, ramping, block] (const float* l, const float* r, float* ol, float* orr, int n) mutable {
-                                          // New values every block keep a ramp running, as host automation does.
-                                          if (ramping)
-                                              e->setAmount ((++block & 1) != 0 ? 0.55f : 0.65f);
-                                          e->process (l, r, ol, orr, n);
-                                      } });
+                engines.push_back (std::make_unique<EngineSubject> (level, automated));
+                subjects.push_back ({ std::string (brevane::getName (level)) + (automated ? ", host automation" : ""), engines.back()->fn() });
             }
 #if defined(__x86_64__)
         bench::RecurrenceState floorState;
@@ -266,18 +324,40 @@ int main (int argc, char** argv)
 
         race (subjects, noise, maxBlock, framesPerRound, rounds);
 
-        std::cout << "## Engine kernels (block 512)\n\n| kernel | ns per frame | real-time factor | vs scalar |\n|---|---:|---:|---:|\n";
-        const double scalar = subjects.front().best;
-        for (const auto& s : subjects)
-            std::cout << "| " << s.label << " | " << fixed (s.best, 2) << " | " << fixed (realTimeFactor (s.best), 0) << " | "
-                      << fixed (scalar / s.best, 2) << "x |\n";
+        const size_t numKernels = kernelLevels.size();
+        for (size_t k = 0; k < numKernels; ++k)
+            kernelFigures[k] = { subjects[k].best, subjects[numKernels + k].best };
+        floorFigure = haveFloor ? subjects.back().best : 0.0;
+
+        std::cout << "## Engine kernels (block 512)\n\nSettled: Amount held at " << benchAmount
+                  << ". Host automation: a new Amount every block (0.55 and 0.65 in turn), so that a 50 ms ramp always runs.\n\n"
+                  << "| kernel | settled, ns per frame | real-time factor | host automation, ns per frame | automation / settled |";
+        if (haveFloor)
+            std::cout << " settled / floor | automation / floor |";
+        std::cout << "\n|---|---:|---:|---:|---:|" << (haveFloor ? "---:|---:|" : "") << "\n";
+        bool rampGoalMet = true;
+        for (size_t k = 0; k < numKernels; ++k)
+        {
+            const auto& f = kernelFigures[k];
+            std::cout << "| " << brevane::getName (kernelLevels[k]) << (kernelLevels[k] == brevane::getBestSimdLevel() ? " (default)" : "")
+                      << " | " << fixed (f.settled, 2) << " | " << fixed (realTimeFactor (f.settled), 0) << " | " << fixed (f.automated, 2)
+                      << " | " << fixed (f.automated / f.settled, 2) << "x |";
+            if (haveFloor)
+                std::cout << " " << fixed (f.settled / floorFigure, 2) << "x | " << fixed (f.automated / floorFigure, 2) << "x |";
+            std::cout << "\n";
+            if (kernelLevels[k] != brevane::SimdLevel::scalar)
+                rampGoalMet &= f.automated <= 1.5 * f.settled;
+        }
         if (haveFloor)
         {
-            const double floor = subjects.back().best;
-            const double best = subjects[defaultIndex].best;
-            std::cout << "\nDefault kernel vs the recurrence floor: " << fixed (best / floor, 2) << "x (goal: within 2x of the floor).\n";
+            const auto& best = kernelFigures[static_cast<size_t> (std::find (kernelLevels.begin(), kernelLevels.end(), brevane::getBestSimdLevel())
+                                                                  - kernelLevels.begin())];
+            std::cout << "| all-pass recurrence alone (latency floor) | " << fixed (floorFigure, 2) << " | "
+                      << fixed (realTimeFactor (floorFigure), 0) << " | | | 1.00x | |\n\n"
+                      << "Default kernel vs the recurrence floor: " << fixed (best.settled / floorFigure, 2) << "x settled, "
+                      << fixed (best.automated / floorFigure, 2) << "x under host automation (goal: within 2x of the floor).\n";
         }
-        std::cout << "\n";
+        std::cout << "\nGoal, host automation at most 1.5x settled on every vector kernel: " << (rampGoalMet ? "met" : "missed") << ".\n\n";
     }
 
     //==================================================================================================
@@ -290,10 +370,15 @@ int main (int argc, char** argv)
         std::vector<std::unique_ptr<Lv2Subject>> lv2s;
         std::vector<std::string> missing;
 
-        hosted.push_back (std::make_unique<HostedProcessor>());
-        subjects.push_back ({ "Brevane, in process (processBlock)", [p = hosted.back().get()] (const float* l, const float* r, float* ol, float* orr, int n) {
-                                 p->process (l, r, ol, orr, n);
-                             } });
+        for (bool automated : { false, true })
+        {
+            hosted.push_back (std::make_unique<HostedProcessor>());
+            hosted.back()->automated = automated;
+            subjects.push_back ({ automated ? "Brevane, in process, host automation (new Amount every block)" : "Brevane, in process (processBlock)",
+                                  [p = hosted.back().get()] (const float* l, const float* r, float* ol, float* orr, int n) {
+                                      p->process (l, r, ol, orr, n);
+                                  } });
+        }
 
         // Returns the subject's index, or 0 when it could not be loaded.
         auto addLv2 = [&] (const std::string& uri, bool ours) -> size_t {
@@ -343,6 +428,167 @@ int main (int argc, char** argv)
         }
         if (! haveOurs)
             std::cout << "\nBrevane's LV2 bundle was not found at '" << bundle << "': build it (make build) or pass --bundle.\n";
+        std::cout << "\n";
+
+        hot.processor = subjects[0].best;
+        hot.processorAutomated = subjects[1].best;
+        hot.lv2 = haveOurs ? ours : 0.0;
+        hot.goalPeer = goalIndex != 0 ? subjects[goalIndex].best : 0.0;
+    }
+
+    //==================================================================================================
+    // Streaming: a long stretch of audio read from and written to buffers that are not reused
+    // between blocks, as a host streams a track through a plug-in; so every block's input and
+    // output are new to the cache. Every subject in the same run, taking turns.
+    {
+        const double seconds = quick ? 3.0 : 60.0;
+        const int streamRounds = quick ? 2 : 10;
+        const int frames = static_cast<int> (seconds * rate);
+        std::vector<float> inL (static_cast<size_t> (frames)), inR = inL, outL = inL, outR = inL;
+        {
+            std::mt19937 rng (60);
+            std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+            for (size_t i = 0; i < inL.size(); ++i)
+            {
+                inL[i] = dist (rng);
+                inR[i] = dist (rng);
+            }
+        }
+
+        std::vector<Subject> subjects;
+        std::vector<std::unique_ptr<EngineSubject>> engines;
+        for (bool automated : { false, true })
+            for (auto level : kernelLevels)
+            {
+                engines.push_back (std::make_unique<EngineSubject> (level, automated));
+                subjects.push_back ({ std::string ("engine, ") + brevane::getName (level) + (automated ? ", host automation" : ""),
+                                      engines.back()->fn() });
+            }
+        std::vector<std::unique_ptr<HostedProcessor>> hosted;
+        for (bool automated : { false, true })
+        {
+            hosted.push_back (std::make_unique<HostedProcessor>());
+            hosted.back()->automated = automated;
+            // processBlock works in place: the block is copied into the output first, as a host
+            // fills the buffer it hands over (this copy is part of the figure).
+            subjects.push_back ({ automated ? "Brevane, in process (block copied in, processBlock in place), host automation"
+                                            : "Brevane, in process (block copied in, processBlock in place)",
+                                  [p = hosted.back().get()] (const float* l, const float* r, float* ol, float* orr, int n) {
+                                      p->processInPlace (l, r, ol, orr, n);
+                                  } });
+        }
+        std::vector<std::unique_ptr<Lv2Subject>> lv2s;
+        size_t oursIndex = 0, goalIndex = 0;
+        for (const char* uri : { brevaneUri, peerUris[0], peerUris[1], peerUris[2], peerUris[3], peerUris[4], peerUris[5], peerUris[6] })
+        {
+            auto instance = bench::Lv2Instance::create (*world, uri, rate, maxBlock);
+            if (instance == nullptr)
+                continue;
+            const bool ours = uri == brevaneUri;
+            if (ours)
+                instance->setPatchProperty (amountUri, benchAmount);
+            lv2s.push_back (std::make_unique<Lv2Subject>());
+            lv2s.back()->instance = std::move (instance);
+            auto* l = lv2s.back().get();
+            if (ours)
+                oursIndex = subjects.size();
+            else if (uri == peerUris[0])
+                goalIndex = subjects.size();
+            subjects.push_back ({ ours ? std::string ("Brevane, LV2 through lilv") : l->instance->name(),
+                                  [l] (const float* a, const float* b, float* c, float* d, int n) { l->process (a, b, c, d, n); } });
+        }
+        static_assert (std::size (peerUris) == 7, "the streaming run lists every peer");
+
+        // Each pass runs through the whole stretch in order; it is timed per second of audio,
+        // and each subject keeps, for every second, its fastest pass: a busy moment of the
+        // shared machine then costs one second of one pass, not the pass.
+        constexpr int blocksPerSegment = 94; // about a second
+        const int segments = (frames + blocksPerSegment * maxBlock - 1) / (blocksPerSegment * maxBlock);
+        std::vector<std::vector<double>> fastest (subjects.size(), std::vector<double> (static_cast<size_t> (segments), 1.0e300));
+        const auto runStream = [&] (size_t index) {
+            auto& subject = subjects[index];
+            for (int segment = 0, pos = 0; pos < frames; ++segment)
+            {
+                const auto start = Clock::now();
+                for (int b = 0; b < blocksPerSegment && pos < frames; ++b, pos += maxBlock)
+                {
+                    const int n = std::min (maxBlock, frames - pos);
+                    const auto at = static_cast<size_t> (pos);
+                    subject.process (inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, n);
+                }
+                auto& best = fastest[index][static_cast<size_t> (segment)];
+                best = std::min (best, nsSince (start));
+            }
+        };
+        for (size_t s = 0; s < subjects.size(); ++s)
+            runStream (s); // warm up: the first pass also brings every page of the buffers in
+        for (auto& f : fastest)
+            std::fill (f.begin(), f.end(), 1.0e300);
+        for (int r = 0; r < streamRounds; ++r)
+            for (size_t s = 0; s < subjects.size(); ++s)
+                runStream (s);
+        for (size_t s = 0; s < subjects.size(); ++s)
+        {
+            double total = 0.0;
+            for (double t : fastest[s])
+                total += t;
+            subjects[s].best = total / frames;
+        }
+
+        const size_t numKernels = kernelLevels.size();
+        for (size_t k = 0; k < numKernels; ++k)
+            streaming.kernels.push_back ({ subjects[k].best, subjects[numKernels + k].best });
+        streaming.processor = subjects[2 * numKernels].best;
+        streaming.processorAutomated = subjects[2 * numKernels + 1].best;
+        streaming.lv2 = oursIndex != 0 ? subjects[oursIndex].best : 0.0;
+        streaming.goalPeer = goalIndex != 0 ? subjects[goalIndex].best : 0.0;
+
+        std::cout << "## Streaming (" << seconds << " s of 48 kHz stereo noise, block 512)\n\n"
+                  << "The input is read from and the output written to buffers as long as the audio, one block after the other, "
+                     "never reused, as a host streams a track; for every second of audio the fastest of "
+                  << streamRounds << " passes. Ratio: the subject's time divided by " << (goalIndex != 0 ? subjects[goalIndex].label : "the goal peer")
+                  << "'s in this run.\n\n| subject | ns per frame | real-time factor | ratio |\n|---|---:|---:|---:|\n";
+        for (const auto& subject : subjects)
+            std::cout << "| " << subject.label << " | " << fixed (subject.best, 2) << " | " << fixed (realTimeFactor (subject.best), 0) << " | "
+                      << (streaming.goalPeer > 0.0 ? fixed (subject.best / streaming.goalPeer, 2) : std::string ("-")) << " |\n";
+        std::cout << "\n";
+    }
+
+    //==================================================================================================
+    // The summary: settled, under host automation and streaming, against the floor and the goal peer.
+    {
+        const auto ratio = [] (double a, double b) { return a > 0.0 && b > 0.0 ? fixed (a / b, 2) : std::string ("-"); };
+        const auto ns = [] (double v) { return v > 0.0 ? fixed (v, 2) : std::string ("-"); };
+        std::cout << "## Summary: settled, host automation, streaming\n\n"
+                     "ns per frame at block 512; \"hot\": the tables above (one 2 s input walked through, the output block "
+                     "reused); \"streaming\": the table just above. Floor: the all-pass recurrence alone. MDA: MDA Stereo as LV2 "
+                     "through lilv, hot and streaming in turn.\n\n"
+                     "| subject | settled | host automation | automation / settled | settled / floor | automation / floor | settled / MDA "
+                     "| streaming | streaming, automation | streaming / MDA | streaming automation / MDA |\n"
+                     "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+        const auto row = [&] (const std::string& label, double settled, double automated, double streamSettled, double streamAutomated) {
+            std::cout << "| " << label << " | " << ns (settled) << " | " << ns (automated) << " | " << ratio (automated, settled) << " | "
+                      << ratio (settled, floorFigure) << " | " << ratio (automated, floorFigure) << " | " << ratio (settled, hot.goalPeer) << " | "
+                      << ns (streamSettled) << " | " << ns (streamAutomated) << " | " << ratio (streamSettled, streaming.goalPeer) << " | "
+                      << ratio (streamAutomated, streaming.goalPeer) << " |\n";
+        };
+        for (size_t k = 0; k < kernelLevels.size(); ++k)
+            row (std::string ("engine, ") + brevane::getName (kernelLevels[k]) + (kernelLevels[k] == brevane::getBestSimdLevel() ? " (default)" : ""),
+                 kernelFigures[k].settled, kernelFigures[k].automated, streaming.kernels[k].settled, streaming.kernels[k].automated);
+        row ("Brevane, in process", hot.processor, hot.processorAutomated, streaming.processor, streaming.processorAutomated);
+        row ("Brevane, LV2 through lilv", hot.lv2, 0.0, streaming.lv2, 0.0);
+        row ("MDA Stereo, LV2 through lilv", hot.goalPeer, 0.0, streaming.goalPeer, 0.0);
+
+        const size_t best = static_cast<size_t> (std::find (kernelLevels.begin(), kernelLevels.end(), brevane::getBestSimdLevel()) - kernelLevels.begin());
+        const double rampRatio = kernelFigures[best].automated / kernelFigures[best].settled;
+        std::cout << "\nGoal, host automation at most 1.5x settled on the default kernel: " << fixed (rampRatio, 2)
+                  << (rampRatio <= 1.5 ? " (met)" : " (missed)") << ".\n";
+        if (streaming.lv2 > 0.0 && streaming.goalPeer > 0.0)
+        {
+            const double streamRatio = streaming.lv2 / streaming.goalPeer;
+            std::cout << "Goal, LV2 streaming at most 1.15x MDA Stereo: " << fixed (streamRatio, 2) << (streamRatio <= 1.15 ? " (met)" : " (missed)")
+                      << ".\n";
+        }
         std::cout << "\n";
     }
 

@@ -32,8 +32,19 @@ std::vector<SimdLevel> supportedLevels()
 
 bool sameValue (float a, float b) { return sameBits (a, b) || (std::isnan (a) && std::isnan (b)); }
 
-// One run of blocks: the sizes cycle through `blocks`, `amounts` holds the parameter's value for
-// each block, and the engine is prepared again at `newRate` before block `rateChangeAt`.
+// How the parameter moves when a host automates it: a new value every block, so a ramp always
+// runs and starts afresh at every block boundary.
+enum class Automation
+{
+    none,     // held for a while, changed now and then (see scenarioAmounts)
+    sweep,    // a slow curve over the whole range and back, with the jitter of a drawn line
+    jumps,    // anywhere in 0..1 every block: the delay moves as fast as a ramp can move it
+    nearZero, // within 0..0.02: whole delays of 0 to a few samples, the taps next to the write position
+};
+
+// One run of blocks: the sizes cycle through `blocks` (or, under automation, are drawn from
+// 1..512), `amounts` holds the parameter's value for each block, and the engine is prepared
+// again at `newRate` before block `rateChangeAt`.
 struct Scenario
 {
     const char* name;
@@ -44,6 +55,7 @@ struct Scenario
     int total = 31000; // wraps the 10000-sample line three times
     int rateChangeAt = -1;
     double newRate = 0.0;
+    Automation automation = Automation::none;
 };
 
 // Noise with silent stretches (which drive the network's state into subnormals) and quiet ones.
@@ -68,6 +80,24 @@ std::vector<float> scenarioAmounts (const Scenario& s, size_t numBlocks)
 {
     std::mt19937 rng (static_cast<std::uint32_t> (s.total + s.inputs));
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    if (s.automation != Automation::none)
+    {
+        std::vector<float> amounts;
+        for (size_t b = 0; b < numBlocks; ++b)
+        {
+            const double phase = 2.0 * 3.14159265358979 * static_cast<double> (b) / static_cast<double> (numBlocks);
+            switch (s.automation)
+            {
+                case Automation::sweep:
+                    amounts.push_back (static_cast<float> (0.5 - 0.5 * std::cos (2.0 * phase)) + 0.002f * (unit (rng) - 0.5f));
+                    break;
+                case Automation::jumps: amounts.push_back (unit (rng)); break;
+                case Automation::nearZero: amounts.push_back (0.02f * unit (rng)); break;
+                case Automation::none: break;
+            }
+        }
+        return amounts;
+    }
     const float special[] = { 0.0f, 1.0f, 0.5f, 1.0e-4f, 0.0035f, 0.0069f, 0.0105f, -0.5f, 2.0f,
                               std::numeric_limits<float>::quiet_NaN() };
     std::vector<float> amounts;
@@ -86,10 +116,13 @@ std::vector<float> scenarioAmounts (const Scenario& s, size_t numBlocks)
 
 std::vector<int> blockSizes (const Scenario& s)
 {
+    std::mt19937 rng (static_cast<std::uint32_t> (s.rate));
+    std::uniform_int_distribution<int> hostBlock (1, 512);
     std::vector<int> sizes;
     for (int pos = 0, b = 0; pos < s.total; ++b)
     {
-        const int n = std::min (s.blocks[static_cast<size_t> (b) % s.blocks.size()], s.total - pos);
+        const int wanted = s.blocks.empty() ? hostBlock (rng) : s.blocks[static_cast<size_t> (b) % s.blocks.size()];
+        const int n = std::min (wanted, s.total - pos);
         sizes.push_back (n);
         pos += n;
     }
@@ -210,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P (
                        Scenario { "stereo_96k_flushed", 96000.0, 2, { 5, 1021, 2, 1 }, true },
                        Scenario { "stereo_192k_large_blocks", 192000.0, 2, { 8191, 3 }, true },
                        Scenario { "stereo_rate_change", 44100.0, 2, { 97, 2, 1 }, false, 31000, 120, 22050.0 },
-                       Scenario { "stereo_tiny_blocks", 48000.0, 2, { 1, 2, 3 }, true, 12000 }),
+                       Scenario { "stereo_tiny_blocks", 48000.0, 2, { 1, 2, 3 }, true, 12000 },
+                       // Host automation: a new value every block of 1 to 512 frames.
+                       Scenario { "automation_sweep_48k", 48000.0, 2, {}, false, 61000, -1, 0.0, Automation::sweep },
+                       Scenario { "automation_jumps_192k", 192000.0, 2, {}, true, 61000, -1, 0.0, Automation::jumps },
+                       Scenario { "automation_jumps_mono_44k", 44100.0, 1, {}, false, 41000, -1, 0.0, Automation::jumps },
+                       Scenario { "automation_near_zero_48k", 48000.0, 2, {}, true, 31000, -1, 0.0, Automation::nearZero }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)

@@ -61,6 +61,32 @@ struct Avx512 : Avx
             _mm256_storeu_ps (r, _mm512_cvtpd_ps (v.r));
         }
         static BREVANE_KERNEL_INLINE V loadTaps (const double* l, const double* r) { return { _mm512_loadu_pd (l), _mm512_loadu_pd (r) }; }
+
+        using Mask = __mmask8;
+
+        // Eight frames of a running ramp: each lane's interpolation factors and gains, computed
+        // as frameParams() does, and which lanes' whole delays exceed `least`.
+        template <class K>
+        static BREVANE_KERNEL_INLINE Interp<Wide> rampInterp (const K& kw, const double* values, double delayPerAmount, int least,
+                                                             Mask& older)
+        {
+            const __m512d one = kw.one.l, w = _mm512_loadu_pd (values);
+            const __m512d delay = _mm512_mul_pd (_mm512_set1_pd (delayPerAmount), w);
+            const __m512d whole = _mm512_cvtepi32_pd (_mm512_cvttpd_epi32 (delay));
+            const __m512d f = _mm512_sub_pd (one, _mm512_sub_pd (delay, whole));
+            const __m512d gain = _mm512_min_pd (_mm512_mul_pd (kw.two.l, w), one);
+            const __m512d negGain = _mm512_castsi512_pd (
+                _mm512_xor_epi64 (_mm512_castpd_si512 (gain), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
+            older = _mm512_cmp_pd_mask (whole, _mm512_set1_pd (static_cast<double> (least)), _CMP_GT_OQ);
+            const __m512d fPlus1 = _mm512_add_pd (f, one), fMinus1 = _mm512_sub_pd (f, one), fMinus2 = _mm512_sub_pd (f, kw.two.l);
+            return { { f, f }, { fPlus1, fPlus1 }, { fMinus1, fMinus1 }, { fMinus2, fMinus2 }, { gain, negGain } };
+        }
+
+        // Per lane, a where the mask is clear, b where it is set.
+        static BREVANE_KERNEL_INLINE V select (Mask older, V a, V b)
+        {
+            return { _mm512_mask_blend_pd (older, a.l, b.l), _mm512_mask_blend_pd (older, a.r, b.r) };
+        }
     };
 };
 } // namespace

@@ -27,23 +27,13 @@ struct Avx
     static BREVANE_KERNEL_INLINE V mul (V a, V b) { return _mm256_mul_pd (a, b); }
 
     static BREVANE_KERNEL_INLINE V set1 (double a) { return _mm256_set1_pd (a); }
-    static BREVANE_KERNEL_INLINE V set2 (double a, double b) { return _mm256_setr_pd (a, b, a, b); }
     static BREVANE_KERNEL_INLINE V make (double l0, double l1, double r0, double r1) { return _mm256_setr_pd (l0, l1, r0, r1); }
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return _mm256_setr_pd (a, b, -a, -b); }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v) { _mm256_storeu_pd (lanes, v); }
 
-    static BREVANE_KERNEL_INLINE V min (V a, V b) { return _mm256_min_pd (a, b); }
-    static BREVANE_KERNEL_INLINE V negateRight (V v) { return _mm256_xor_pd (v, _mm256_setr_pd (0.0, 0.0, -0.0, -0.0)); }
-
-    // Truncates each lane towards zero, as a conversion to int does; also hands out the two
-    // frames' values as ints. Both paths hold the same values.
-    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
-    {
-        const __m128i whole = _mm256_cvttpd_epi32 (v);
-        first = _mm_cvtsi128_si32 (whole);
-        second = _mm_extract_epi32 (whole, 1);
-        return _mm256_cvtepi32_pd (whole);
-    }
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
+    static BREVANE_KERNEL_INLINE V loadFrames (const double* p) { return _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (p)); }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g) { return _mm256_xor_pd (loadFrames (g), _mm256_setr_pd (0.0, 0.0, -0.0, -0.0)); }
 
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return _mm256_shuffle_pd (old, y, 0x5); }
 

@@ -15,8 +15,12 @@
 // reassociation, so every lane produces the scalar bits. The only rewrite is the right output,
 // x + (-g) * wet, which IEEE arithmetic defines to equal x - g * wet exactly.
 //
-// The ramp's running sum stays sequential and scalar, exactly as the definition computes it.
-// Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
+// The ramp's running sum stays sequential and scalar, exactly as the definition computes it; it is
+// added up a chunk ahead of the frames that use it, so that its chain of dependent additions
+// overlaps the network's. What a frame derives from the ramp's value (delay, gain, interpolation
+// factors) is then computed for many frames at once, each lane in the definition's order, and the
+// network and the interpolation run with per-frame factors at nearly the settled speed (see
+// Block::runRamp). Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
 // start of the line) run through the same arithmetic with one frame in the older lane.
 
 #pragma once
@@ -130,6 +134,77 @@ BREVANE_KERNEL_INLINE FrameParams frameParams (double delayPerAmount, double w) 
     const double twice = 2.0 * w;
     return { whole, 1.0 - frac, twice < 1.0 ? twice : 1.0 };
 }
+
+// How many frames of a ramp are prepared at a time, on the stack.
+constexpr int rampChunk = 64;
+
+// The ramp's running sum, kept a chunk ahead of the frames that use it: the values of the next
+// chunk are added up, one after the other as the definition adds them, while the current chunk
+// runs, so that this chain of dependent additions overlaps the network's own chain.
+struct RampSum
+{
+    double sum; // the last value added up
+    const double increment;
+    double* values = nullptr; // where the chunk being added up goes
+    int wanted = 0;           // how many values it has
+    int done = 0;
+
+    BREVANE_KERNEL_INLINE void start (double* chunk, int count) noexcept
+    {
+        values = chunk;
+        wanted = count;
+        done = 0;
+    }
+
+    // The next `count` values (fewer at the end of the chunk).
+    template <int count>
+    BREVANE_KERNEL_INLINE void advance() noexcept
+    {
+        if (wanted - done >= count)
+        {
+            for (int t = 0; t < count; ++t)
+            {
+                sum += increment;
+                values[done + t] = sum;
+            }
+            done += count;
+        }
+        else
+            finish();
+    }
+
+    BREVANE_KERNEL_INLINE void finish() noexcept
+    {
+        for (; done < wanted; ++done)
+        {
+            sum += increment;
+            values[done] = sum;
+        }
+    }
+};
+
+// A chunk of a running ramp: for each frame, what the definition derives from the ramp's value.
+struct RampFrames
+{
+    alignas (64) double f[rampChunk];
+    alignas (64) double gain[rampChunk];
+    alignas (64) int whole[rampChunk];
+
+    // Per frame and in the definition's order: the delay, its whole and fractional parts and the
+    // gain (a loop free to run several frames at once).
+    BREVANE_KERNEL_INLINE void derive (int count, double delayPerAmount, const double* w) noexcept
+    {
+        for (int m = 0; m < count; ++m)
+        {
+            const double delay = delayPerAmount * w[m];
+            const int wholePart = static_cast<int> (delay);
+            const double twice = 2.0 * w[m];
+            whole[m] = wholePart;
+            f[m] = 1.0 - (delay - wholePart);
+            gain[m] = twice < 1.0 ? twice : 1.0;
+        }
+    }
+};
 
 template <class T>
 struct Block
@@ -271,68 +346,219 @@ struct Block
         net = n;
     }
 
-    // Frames up to `end` while the ramp runs: w advances by the running sum, frame by frame.
+    // Frames up to `end` while the ramp runs. The ramp's values come first, a chunk at a time,
+    // added up one after the other as the definition adds them (and while the chunk before
+    // runs, see RampSum). What each frame derives from its value (delay, gain, interpolation
+    // factors) is computed for several frames at once, each lane in the definition's order,
+    // and the network and the interpolation run with per-frame factors two frames (or a wide
+    // register's worth) at a time, nearly as fast as with a settled value.
     void runRamp (int end, double delayPerAmount, double& current, double increment)
     {
+        alignas (64) double values[2][rampChunk];
+        RampSum ramp { current, increment };
         Network<T> n = net;
-        const Constants<T> kk = k;
-        const V delayFactor = T::set1 (delayPerAmount);
-        while (end - i >= 2)
+        int count = end - i < rampChunk ? end - i : rampChunk;
+        ramp.start (values[0], count);
+        ramp.finish();
+        for (int c = 0; count > 0; ++c)
         {
-            if (pos == lineSize - 1)
-            {
-                current += increment;
-                const FrameParams p = frameParams (delayPerAmount, current);
-                single (n, p, makeInterp (kk, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
-                continue;
-            }
-            // The running sum stays sequential; what follows from w is computed for both
-            // frames at once, each lane as frameParams() does it.
-            const double wa = current + increment;
-            current = wa + increment;
-            const V w = T::set2 (wa, current);
-            const V delay = T::mul (delayFactor, w);
-            int wholeA = 0, wholeB = 0;
-            const V whole = T::truncate (delay, wholeA, wholeB);
-            const V twice = T::mul (kk.two, w);
-            const Interp<T> ip = makeInterp (kk, T::sub (kk.one, T::sub (delay, whole)), T::negateRight (T::min (twice, kk.one)));
+            const int next = end - i - count < rampChunk ? end - i - count : rampChunk;
+            ramp.start (values[(c + 1) & 1], next);
+            runVarying (n, values[c & 1], count, delayPerAmount, ramp);
+            ramp.finish();
+            count = next;
+        }
+        current = ramp.sum;
+        net = n;
+    }
 
+    // `count` frames with the ramp's values `w`.
+    void runVarying (Network<T>& state, const double* w, int count, double delayPerAmount, RampSum& ahead)
+    {
+        Network<T> n = state;
+        const Constants<T> kk = k;
+        int m = 0;
+        if constexpr (T::hasWide)
+        {
+            // The wide kernels compute each group's factors in registers; the odd pair computes its own.
+            using W = typename T::Wide;
+            const Constants<W> kw = W::widen (k);
+            const auto pairAt = [&] (int at) {
+                const FrameParams a = frameParams (delayPerAmount, w[at]), b = frameParams (delayPerAmount, w[at + 1]);
+                pairVarying (n, kk, makeInterp (kk, T::make (a.f, b.f, a.f, b.f), T::signedGain (a.gain, b.gain)), a.whole, b.whole);
+            };
+            while (count - m >= 2)
+            {
+                if (count - m >= W::frames && wideVarying<W> (n, kk, kw, w + m, delayPerAmount))
+                {
+                    m += W::frames;
+                    ahead.template advance<W::frames>();
+                }
+                else if (pos == lineSize - 1)
+                    single (n, frameParams (delayPerAmount, w[m++]));
+                else
+                {
+                    pairAt (m);
+                    m += 2;
+                }
+            }
+        }
+        else
+        {
+            RampFrames rf;
+            rf.derive (count, delayPerAmount, w);
+            while (count - m >= 2)
+            {
+                // As many pairs as keep the whole delay of the first frame, as when settled.
+                const int whole = rf.whole[m];
+                int base = 0;
+                const int possible = pairsPossible (whole, base);
+                const int wanted = (count - m) / 2;
+                const int ran = possible == 0 ? 0 : pairsVarying (n, kk, rf, m, possible < wanted ? possible : wanted, base, whole, ahead);
+                m += 2 * ran;
+                if (ran != 0 || count - m < 2)
+                    continue;
+                if (pos == lineSize - 1)
+                    single (n, frameParams (delayPerAmount, w[m++]));
+                else
+                {
+                    pairVarying (n, kk, loadInterp (kk, rf, m), rf.whole[m], rf.whole[m + 1]);
+                    m += 2;
+                }
+            }
+        }
+        if (m < count)
+            single (n, frameParams (delayPerAmount, w[m]));
+        state = n;
+    }
+
+    static BREVANE_KERNEL_INLINE Interp<T> loadInterp (const Constants<T>& kk, const RampFrames& rf, int m)
+    {
+        return makeInterp (kk, T::loadFrames (rf.f + m), T::loadGains (rf.gain + m));
+    }
+
+    // Up to `count` pairs from frame m on, as long as both frames of a pair have the whole delay
+    // `whole`; `base` as pairsPossible() gives it. Returns how many pairs ran.
+    BREVANE_KERNEL_INLINE int pairsVarying (Network<T>& state, const Constants<T>& kk, const RampFrames& rf, int m, int count,
+                                            int base, int whole, RampSum& ahead)
+    {
+        Network<T> n = state;
+        const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+        int ran = 0;
+        for (; ran < count; ++ran)
+        {
+            if (rf.whole[m] != whole || rf.whole[m + 1] != whole)
+                break;
+            const Interp<T> ip = loadInterp (kk, rf, m);
             const V x = T::loadIn2 (inL + i, inR + i);
             T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
-
-            // Tap indices of each frame; the second frame's write position is one further on.
-            const int ja = pos + 1 - wholeA, jb = pos + 2 - wholeB;
-            V p0, p1, p2, p3;
-            if (wholeA == wholeB && (ja - 3 >= 0 || ja + 1 < 0))
-            {
-                const int base = wrapped (ja);
-                const int first = wholeA == 0 ? 1 : 0;
-                p0 = T::loadPair (lineL + base - first, lineR + base - first);
-                p1 = T::loadPair (lineL + base - 1, lineR + base - 1);
-                p2 = T::loadPair (lineL + base - 2, lineR + base - 2);
-                p3 = T::loadPair (lineL + base - 3, lineR + base - 3);
-            }
-            else
-            {
-                const int a0 = wrapped (wholeA == 0 ? ja - 1 : ja), b0 = wrapped (wholeB == 0 ? jb - 1 : jb);
-                const int a1 = wrapped (ja - 1), a2 = wrapped (ja - 2), a3 = wrapped (ja - 3);
-                const int b1 = wrapped (jb - 1), b2 = wrapped (jb - 2), b3 = wrapped (jb - 3);
-                p0 = T::loadLanes (lineL + a0, lineL + b0, lineR + a0, lineR + b0);
-                p1 = T::loadLanes (lineL + a1, lineL + b1, lineR + a1, lineR + b1);
-                p2 = T::loadLanes (lineL + a2, lineL + b2, lineR + a2, lineR + b2);
-                p3 = T::loadLanes (lineL + a3, lineL + b3, lineR + a3, lineR + b3);
-            }
-            T::storeOut2 (outL + i, outR + i, output<T> (kk, ip, x, p0, p1, p2, p3));
+            const double* tl = lineL + base;
+            const double* tr = lineR + base;
+            const V out = output<T> (kk, ip, x, T::loadPair (tl - first, tr - first), T::loadPair (tl - 1, tr - 1),
+                                     T::loadPair (tl - 2, tr - 2), T::loadPair (tl - 3, tr - 3));
+            T::storeOut2 (outL + i, outR + i, out);
             i += 2;
-            pos = pos + 2 == lineSize ? 0 : pos + 2;
+            pos += 2;
+            base += 2;
+            m += 2;
+            ahead.template advance<2>();
         }
-        if (i < end)
+        if (pos == lineSize)
+            pos = 0;
+        state = n;
+        return ran;
+    }
+
+    BREVANE_KERNEL_INLINE void single (Network<T>& n, const FrameParams& p)
+    {
+        single (n, p, makeInterp (k, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
+    }
+
+    // Frames i and i + 1 with their own factors and whole delays; the caller makes sure that the
+    // pair's push does not cross the end of the line.
+    BREVANE_KERNEL_INLINE void pairVarying (Network<T>& n, const Constants<T>& kk, const Interp<T>& ip, int wholeA, int wholeB)
+    {
+        const V x = T::loadIn2 (inL + i, inR + i);
+        T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
+
+        // Tap indices of each frame; the second frame's write position is one further on.
+        const int ja = pos + 1 - wholeA, jb = pos + 2 - wholeB;
+        V p0, p1, p2, p3;
+        if (wholeA == wholeB && (ja - 3 >= 0 || ja + 1 < 0))
         {
-            current += increment;
-            const FrameParams p = frameParams (delayPerAmount, current);
-            single (n, p, makeInterp (kk, T::set1 (p.f), T::signedGain (p.gain, p.gain)));
+            const int base = wrapped (ja);
+            const int first = wholeA == 0 ? 1 : 0;
+            p0 = T::loadPair (lineL + base - first, lineR + base - first);
+            p1 = T::loadPair (lineL + base - 1, lineR + base - 1);
+            p2 = T::loadPair (lineL + base - 2, lineR + base - 2);
+            p3 = T::loadPair (lineL + base - 3, lineR + base - 3);
         }
-        net = n;
+        else
+        {
+            const int a0 = wrapped (wholeA == 0 ? ja - 1 : ja), b0 = wrapped (wholeB == 0 ? jb - 1 : jb);
+            const int a1 = wrapped (ja - 1), a2 = wrapped (ja - 2), a3 = wrapped (ja - 3);
+            const int b1 = wrapped (jb - 1), b2 = wrapped (jb - 2), b3 = wrapped (jb - 3);
+            p0 = T::loadLanes (lineL + a0, lineL + b0, lineR + a0, lineR + b0);
+            p1 = T::loadLanes (lineL + a1, lineL + b1, lineR + a1, lineR + b1);
+            p2 = T::loadLanes (lineL + a2, lineL + b2, lineR + a2, lineR + b2);
+            p3 = T::loadLanes (lineL + a3, lineL + b3, lineR + a3, lineR + b3);
+        }
+        T::storeOut2 (outL + i, outR + i, output<T> (kk, ip, x, p0, p1, p2, p3));
+        i += 2;
+        pos = pos + 2 == lineSize ? 0 : pos + 2;
+    }
+
+    // A wide register's worth of frames from i on, when their whole delays differ by at most one
+    // sample and their taps neither straddle the start of the line nor push across its end;
+    // false, with nothing done, otherwise. Within a ramp the value moves one way only (each sum
+    // rounds to the nearest double, never back past the value it started from), and so do the
+    // delay and its whole part: when the first and the last frame's whole delays differ by at
+    // most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay by
+    // about 0.12 samples per frame at most, so that is nearly always the case. Each lane's taps are then
+    // those of W, or one sample older: two neighbouring loads and a per-lane choice.
+    template <class W>
+    BREVANE_KERNEL_INLINE bool wideVarying (Network<T>& n, const Constants<T>& kk, const Constants<W>& kw, const double* w,
+                                            double delayPerAmount)
+    {
+        constexpr int frames = W::frames;
+        if (pos > lineSize - frames)
+            return false;
+        const int wholeFirst = frameParams (delayPerAmount, w[0]).whole, wholeLast = frameParams (delayPerAmount, w[frames - 1]).whole;
+        const int least = wholeFirst < wholeLast ? wholeFirst : wholeLast;
+        if (wholeFirst - least > 1 || wholeLast - least > 1)
+            return false;
+        typename W::Mask older;
+        const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, older);
+        const int first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+        int base = pos + 1 - least;
+        if (base - 4 < 0)
+        {
+            if (base - first + frames - 1 >= 0)
+                return false; // the taps straddle the start of the line
+            base += lineSize;
+        }
+
+        for (int f = 0; f < frames; f += 2)
+            T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
+
+        const double* tl = lineL + base;
+        const double* tr = lineR + base;
+        const auto t0 = W::loadTaps (tl - first, tr - first), t1 = W::loadTaps (tl - 1, tr - 1);
+        const auto t2 = W::loadTaps (tl - 2, tr - 2), t3 = W::loadTaps (tl - 3, tr - 3);
+        const auto x = W::loadIn (inL + i, inR + i);
+        if (older == 0)
+            W::storeOut (outL + i, outR + i, output<W> (kw, ip, x, t0, t1, t2, t3));
+        else
+        {
+            // The frames whose whole delay is one more read every tap one sample older.
+            const auto t4 = W::loadTaps (tl - 4, tr - 4);
+            W::storeOut (outL + i, outR + i,
+                         output<W> (kw, ip, x, W::select (older, t0, t1), W::select (older, t1, t2), W::select (older, t2, t3),
+                                    W::select (older, t3, t4)));
+        }
+        i += frames;
+        pos = pos + frames == lineSize ? 0 : pos + frames;
+        return true;
     }
 };
 

@@ -30,7 +30,6 @@ struct Sse2
     static BREVANE_KERNEL_INLINE V mul (V a, V b) { return { _mm_mul_pd (a.l, b.l), _mm_mul_pd (a.r, b.r) }; }
 
     static BREVANE_KERNEL_INLINE V set1 (double a) { return { _mm_set1_pd (a), _mm_set1_pd (a) }; }
-    static BREVANE_KERNEL_INLINE V set2 (double a, double b) { return { _mm_setr_pd (a, b), _mm_setr_pd (a, b) }; }
     static BREVANE_KERNEL_INLINE V make (double l0, double l1, double r0, double r1) { return { _mm_setr_pd (l0, l1), _mm_setr_pd (r0, r1) }; }
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return { _mm_setr_pd (a, b), _mm_setr_pd (-a, -b) }; }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v)
@@ -39,18 +38,16 @@ struct Sse2
         _mm_storeu_pd (lanes + 2, v.r);
     }
 
-    static BREVANE_KERNEL_INLINE V min (V a, V b) { return { _mm_min_pd (a.l, b.l), _mm_min_pd (a.r, b.r) }; }
-    static BREVANE_KERNEL_INLINE V negateRight (V v) { return { v.l, _mm_xor_pd (v.r, _mm_set1_pd (-0.0)) }; }
-
-    // Truncates each lane towards zero, as a conversion to int does; also hands out the two
-    // frames' values as ints. Both paths hold the same values.
-    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
+    static BREVANE_KERNEL_INLINE V loadFrames (const double* p)
     {
-        const __m128i whole = _mm_cvttpd_epi32 (v.l);
-        first = _mm_cvtsi128_si32 (whole);
-        second = _mm_cvtsi128_si32 (_mm_srli_si128 (whole, 4));
-        const __m128d d = _mm_cvtepi32_pd (whole);
-        return { d, d };
+        const __m128d v = _mm_loadu_pd (p);
+        return { v, v };
+    }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g)
+    {
+        const __m128d v = _mm_loadu_pd (g);
+        return { v, _mm_xor_pd (v, _mm_set1_pd (-0.0)) };
     }
 
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return { _mm_shuffle_pd (old.l, y.l, 1), _mm_shuffle_pd (old.r, y.r, 1) }; }

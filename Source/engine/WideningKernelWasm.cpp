@@ -34,7 +34,6 @@ struct WasmSimd128
     static BREVANE_KERNEL_INLINE V mul (V a, V b) { return { wasm_f64x2_mul (a.l, b.l), wasm_f64x2_mul (a.r, b.r) }; }
 
     static BREVANE_KERNEL_INLINE V set1 (double a) { return { wasm_f64x2_splat (a), wasm_f64x2_splat (a) }; }
-    static BREVANE_KERNEL_INLINE V set2 (double a, double b) { return { wasm_f64x2_make (a, b), wasm_f64x2_make (a, b) }; }
     static BREVANE_KERNEL_INLINE V make (double l0, double l1, double r0, double r1) { return { wasm_f64x2_make (l0, l1), wasm_f64x2_make (r0, r1) }; }
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return { wasm_f64x2_make (a, b), wasm_f64x2_make (-a, -b) }; }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v)
@@ -43,20 +42,16 @@ struct WasmSimd128
         wasm_v128_store (lanes + 2, v.r);
     }
 
-    // The definition's `twice < 1.0 ? twice : 1.0` is min (twice, 1) with `a` as the bound:
-    // pmin (a, b) is b < a ? b : a, lane by lane.
-    static BREVANE_KERNEL_INLINE V min (V a, V b) { return { wasm_f64x2_pmin (b.l, a.l), wasm_f64x2_pmin (b.r, a.r) }; }
-    static BREVANE_KERNEL_INLINE V negateRight (V v) { return { v.l, wasm_f64x2_neg (v.r) }; }
-
-    // Truncates each lane towards zero, as a conversion to int does (the delays are far inside
-    // the int range, so saturation never applies); also hands out the two frames' values.
-    static BREVANE_KERNEL_INLINE V truncate (V v, int& first, int& second)
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
+    static BREVANE_KERNEL_INLINE V loadFrames (const double* p)
     {
-        const v128_t whole = wasm_i32x4_trunc_sat_f64x2_zero (v.l);
-        first = wasm_i32x4_extract_lane (whole, 0);
-        second = wasm_i32x4_extract_lane (whole, 1);
-        const v128_t d = wasm_f64x2_convert_low_i32x4 (whole);
-        return { d, d };
+        const v128_t v = wasm_v128_load (p);
+        return { v, v };
+    }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g)
+    {
+        const v128_t v = wasm_v128_load (g);
+        return { v, wasm_f64x2_neg (v) };
     }
 
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y)
