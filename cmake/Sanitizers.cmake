@@ -8,6 +8,15 @@ if(BREVANE_SANITIZE)
     list(JOIN BREVANE_SANITIZE "," _brevane_sanitizers)
     add_compile_options(-fsanitize=${_brevane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${_brevane_sanitizers} -fno-sanitize-recover=all)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT "thread" IN_LIST BREVANE_SANITIZE)
+        # The plug-ins are shared objects linked with --no-undefined: they need the sanitizers'
+        # shared runtime (clang links a static one into executables only), and so do the programs
+        # that load them, which must share that one runtime.
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+            OUTPUT_VARIABLE _clang_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(_clang_runtime_dir "${_clang_asan_runtime}" DIRECTORY)
+        add_link_options(-shared-libsan "-Wl,-rpath,${_clang_runtime_dir}")
+    endif()
     message(STATUS "Brevane: sanitizers ${_brevane_sanitizers}")
 
     # A program built without the address sanitizer (jalv) can load our plug-in only with the
