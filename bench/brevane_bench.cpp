@@ -43,8 +43,7 @@ constexpr int maxBlock = 512;
 constexpr int noiseFrames = 96000; // 2 s of input, walked through block by block
 constexpr float benchAmount = 0.6f;
 // The identity's LV2 URI, as the build defines it for the plug-in.
-const char* const brevaneUri = JucePlugin_LV2URI;
-const char* const amountUri = JucePlugin_LV2URI ":Amount";
+const char* const brevaneUri = BREVANE_LV2_URI;
 
 // Installed wideners from Debian's LV2 packages that we compare against, at their defaults.
 // The first is the goal: the simplest of them.
@@ -304,7 +303,7 @@ int main (int argc, char** argv)
                 return 0;
             }
             if (ours)
-                instance->setPatchProperty (amountUri, benchAmount);
+                instance->setControl ("amount", benchAmount);
             lv2s.push_back (std::make_unique<Lv2Subject>());
             lv2s.back()->instance = std::move (instance);
             auto* s = lv2s.back().get();
@@ -383,7 +382,7 @@ int main (int argc, char** argv)
             Lv2Subject lv2 { bench::Lv2Instance::create (*world, brevaneUri, rate, maxBlock) };
             if (lv2.instance != nullptr)
             {
-                lv2.instance->setPatchProperty (amountUri, benchAmount);
+                lv2.instance->setControl ("amount", benchAmount);
                 s.push_back ({ "lv2", [&lv2] (const float* l, const float* r, float* ol, float* orr, int n) { lv2.process (l, r, ol, orr, n); } });
             }
             race (s, noise, block, block == 1 ? framesPerRound / 8 : framesPerRound, rounds);

@@ -20,7 +20,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev valgrind
   # LV2 checks and hosting
-  lv2-dev lilv-utils liblilv-dev jalv jackd2
+  lv2-dev lilv-utils liblilv-dev jalv jackd2 lv2file
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick
