@@ -1,7 +1,9 @@
 # The LV2 plug-in, our own (no framework in its audio binary): Brevane_LV2 builds the bundle
 # Brevane_artefacts/<config>/LV2/Brevane.lv2 with
 #   Brevane.so      the audio binary: the engine and the LV2 C headers, exporting lv2_descriptor only
-#   manifest.ttl, dsp.ttl   its description, written here from the identity (BrevaneIdentity.cmake)
+#   Brevane_ui.so   the editor binary (X11): the same editor as the other formats, on the shared code
+#   manifest.ttl, dsp.ttl, ui.ttl   their description, written here from the identity
+#                   (BrevaneIdentity.cmake)
 # The port numbers are those of Source/formats/lv2/Lv2Ports.h.
 
 find_package(PkgConfig REQUIRED)
@@ -35,6 +37,33 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(Brevane_LV2 PRIVATE "-Wl,--no-undefined")
 endif()
 
+# The editor binary links the shared code archive (built position-independent for the plug-in
+# formats) and exports its descriptor only.
+set(BREVANE_LV2_UI_URI "${BREVANE_LV2_URI}/ui")
+set(BREVANE_LV2_UI_BINARY "${BREVANE_PRODUCT_NAME}_ui.so")
+add_library(Brevane_LV2_UI MODULE "${BREVANE_LV2_SOURCE_DIR}/BrevaneLv2Ui.cpp")
+target_compile_definitions(Brevane_LV2_UI PRIVATE "BREVANE_LV2_UI_URI=\"${BREVANE_LV2_UI_URI}\"")
+target_include_directories(Brevane_LV2_UI PRIVATE "${JUCE_MODULES_DIR}")
+target_link_libraries(Brevane_LV2_UI PRIVATE Brevane PkgConfig::BREVANE_LV2)
+set_target_properties(Brevane_LV2_UI PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${BREVANE_PRODUCT_NAME}_ui"
+    LIBRARY_OUTPUT_DIRECTORY "${BREVANE_LV2_BUNDLE_DIR}"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+set(ui_exports "${BREVANE_LV2_SOURCE_DIR}/ui-exports.map")
+target_link_options(Brevane_LV2_UI PRIVATE "-Wl,--version-script=${ui_exports}" "-Wl,--no-undefined")
+set_property(TARGET Brevane_LV2_UI APPEND PROPERTY LINK_DEPENDS "${ui_exports}")
+# Hosts find the editor through the bundle: building the plug-in builds it too.
+add_dependencies(Brevane_LV2 Brevane_LV2_UI)
+
+set(BREVANE_LV2_MANIFEST_UI "
+<${BREVANE_LV2_UI_URI}>
+	a ui:X11UI ;
+	ui:binary <${BREVANE_LV2_UI_BINARY}> ;
+	rdfs:seeAlso <ui.ttl> .")
+set(BREVANE_LV2_DSP_UI "\n\tui:ui <${BREVANE_LV2_UI_URI}> ;")
+
 # The Turtle files, from the identity, with the port numbers read from the header that the
 # binaries use (BREVANE_LV2_PORT_IN_LEFT for inLeft, ...).
 file(STRINGS "${BREVANE_LV2_SOURCE_DIR}/Lv2Ports.h" port_lines REGEX "^ *[A-Za-z]+ = [0-9]+,")
@@ -56,3 +85,4 @@ function(brevane_lv2_write_turtle name)
 endfunction()
 brevane_lv2_write_turtle(manifest.ttl)
 brevane_lv2_write_turtle(dsp.ttl)
+brevane_lv2_write_turtle(ui.ttl)

@@ -15,7 +15,7 @@ packages=(
   juce-modules-source fst-dev
   # libraries the framework's modules link on Linux
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev
-  libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
+  libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev libxtst-dev
   libflac-dev libogg-dev libvorbis-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev valgrind
