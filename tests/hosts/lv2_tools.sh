@@ -10,6 +10,9 @@
 #   lv2_tools.sh metadata BUNDLE_DIR URI MAKER HOMEPAGE LICENSE_URI
 #                                         its description names the maker (with a mailbox), home page
 #                                         and licence, and gives the plug-in plug-in classes only
+#   lv2_tools.sh jalv-gui BUNDLE_DIR URI  jalv.gtk3 opens the plug-in with its editor (run it under a
+#                                         private X server: xvfb-run); a pointer drag on the width
+#                                         control changes what the editor shows
 # Every process started here is ended here, by its own id.
 set -euo pipefail
 
@@ -108,7 +111,7 @@ while i + 8 <= len(b):
     cmp -s "$work/lv2.raw" <(data "$work/in.wav") && fail "the output is the input: Amount did not reach the plug-in"
     echo "lv2file: ok"
     ;;
-jalv)
+jalv|jalv-gui)
     server="brevane-test-$$"
     client="brevane-jalv-$$"
     export JACK_DEFAULT_SERVER=$server
@@ -132,6 +135,39 @@ jalv)
     jackd_pid=$!
     for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
     jack_lsp >/dev/null 2>&1 || { cat jackd.log; fail "JACK server did not start"; }
+
+    if [ "$mode" = jalv-gui ]; then
+        [ -n "${DISPLAY:-}" ] || fail "no display (run under xvfb-run)"
+        jalv.gtk3 -x --jack-name "$client" "$uri" >jalv.log 2>&1 &
+        jalv_pid=$!
+        wid=""
+        for _ in $(seq 100); do
+            wid=$(xdotool search --name "^Brevane$" 2>/dev/null | head -1 || true)
+            [ -n "$wid" ] && break
+            sleep 0.1
+        done
+        [ -n "$wid" ] || { cat jalv.log; fail "jalv.gtk3 opened no window"; }
+        sleep 1
+        grep -q "^UI: *$uri/ui$" jalv.log || { cat jalv.log; fail "jalv.gtk3 did not load the plug-in's editor"; }
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        # The editor sits at the bottom of jalv's window, under its menu bar.
+        top=$((Y + HEIGHT - 243))
+        shot() { import -window root -crop "648x243+$X+$top" "$1"; }
+        # A drag outwards on the left wing of the width control (at 9,76 in the editor, 630 wide);
+        # the pointer is over the wing in both pictures, so only the value can tell them apart.
+        xdotool mousemove $((X + 109)) $((top + 143)); sleep 0.5
+        shot before.png
+        xdotool mousedown 1; sleep 0.2
+        for dx in 10 40 100; do xdotool mousemove $((X + 109 - dx)) $((top + 143)); sleep 0.2; done
+        xdotool mouseup 1; sleep 0.5
+        shot after.png
+        kill -0 "$jalv_pid" 2>/dev/null || { cat jalv.log; fail "jalv.gtk3 stopped"; }
+        changed=$(compare -metric AE before.png after.png null: 2>&1 || true)
+        echo "pixels changed by the drag: $changed"
+        [ "${changed%%.*}" -gt 2000 ] 2>/dev/null || fail "the drag did not change the editor ($changed pixels)"
+        echo "jalv-gui: ok"
+        exit 0
+    fi
 
     # jalv reads commands from its input and stops at its end: a pipe that we hold open (and
     # close on the way out) keeps it running.
