@@ -18,10 +18,8 @@ SANITIZE ?= address;undefined
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
-# The tests that run threads against each other: what the thread sanitizer build runs. Not the
-# LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
+# The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing
-TSAN_SKIP ?= /Lv2
 
 .PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install
 
@@ -66,8 +64,8 @@ asan: setup
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBREVANE_SANITIZE=thread \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests
-	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)' -E '$(TSAN_SKIP)'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests brevane_lv2_tests
+	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)'
 
 # The fuzz targets, built with clang (libFuzzer) in their own folder.
 $(FUZZ_DIR)/build.ninja:
