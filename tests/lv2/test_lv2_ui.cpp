@@ -14,12 +14,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,16 +74,21 @@ protected:
         touch.touch = [] (LV2UI_Feature_Handle h, std::uint32_t port, bool grabbed) {
             static_cast<UiHost*> (h)->events.push_back ({ grabbed ? Event::touchBegin : Event::touchEnd, port, 0.0f });
         };
-        const LV2_Feature parentFeature{ LV2_UI__parent, reinterpret_cast<void*> (parent) };
-        const LV2_Feature touchFeature{ LV2_UI__touch, &touch };
-        const LV2_Feature idleFeature{ LV2_UI__idleInterface, nullptr };
-        const LV2_Feature* features[] = { &parentFeature, &touchFeature, &idleFeature, nullptr };
-
-        ui = descriptor->instantiate (descriptor, BREVANE_LV2_URI, BREVANE_LV2_BUNDLE "/", &UiHost::writeFunction, this,
-                                      &widget, features);
+        ui = open (parent, &widget);
         ASSERT_NE (ui, nullptr);
         ASSERT_NE (widget, nullptr);
         pump (300);
+    }
+
+    // Instantiates the editor in the given window, as a host does.
+    LV2UI_Handle open (Window window, LV2UI_Widget* made)
+    {
+        const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (window) };
+        const LV2_Feature touchFeature { LV2_UI__touch, &touch };
+        const LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
+        const LV2_Feature* features[] = { &parentFeature, &touchFeature, &idleFeature, nullptr };
+        return descriptor->instantiate (descriptor, BREVANE_LV2_URI, BREVANE_LV2_BUNDLE "/", &UiHost::writeFunction,
+                                        this, made, features);
     }
 
     void TearDown() override
@@ -134,6 +141,41 @@ protected:
         pump (60);
     }
 
+    void doubleClickAt (int x, int y)
+    {
+        moveTo (x, y);
+        for (int click = 0; click < 2; ++click)
+        {
+            XTestFakeButtonEvent (display, 1, True, CurrentTime);
+            XTestFakeButtonEvent (display, 1, False, CurrentTime);
+            XFlush (display);
+            pump (40);
+        }
+        pump (100);
+    }
+
+    void typeKeys (std::initializer_list<KeySym> keys)
+    {
+        for (KeySym k : keys)
+        {
+            const KeyCode code = XKeysymToKeycode (display, k);
+            XTestFakeKeyEvent (display, code, True, CurrentTime);
+            XTestFakeKeyEvent (display, code, False, CurrentTime);
+            XFlush (display);
+            pump (40);
+        }
+        pump (100);
+    }
+
+    std::vector<float> written() const
+    {
+        std::vector<float> values;
+        for (const auto& e : events)
+            if (e.kind == Event::write)
+                values.push_back (e.value);
+        return values;
+    }
+
     void portEvent (float v) { descriptor->port_event (ui, amountPort, sizeof v, 0, &v); }
 
     std::vector<std::uint32_t> pixels()
@@ -175,38 +217,21 @@ TEST_F (UiHost, DragWritesAmountFramedByTouch)
     ASSERT_GE (events.size(), 3u);
     EXPECT_EQ (events.front().kind, Event::touchBegin);
     EXPECT_EQ (events.back().kind, Event::touchEnd);
-    std::vector<float> written;
     for (const auto& e : events)
-    {
         EXPECT_EQ (e.port, amountPort);
-        if (e.kind == Event::write)
-            written.push_back (e.value);
-    }
-    ASSERT_FALSE (written.empty());
+    const auto values = written();
+    ASSERT_FALSE (values.empty());
     const float s = 2.0f / static_cast<float> (sliderWidth);
-    EXPECT_EQ (written.back(), 0.0f - s * -21.0f);
-    for (size_t i = 1; i < written.size(); ++i)
-        EXPECT_GT (written[i], written[i - 1]);
+    EXPECT_EQ (values.back(), 0.0f - s * -21.0f);
+    for (size_t i = 1; i < values.size(); ++i)
+        EXPECT_GT (values[i], values[i - 1]);
 }
 
 // A double-click on the strokes resets to the middle: one write of 0.5 in a gesture of its own.
 TEST_F (UiHost, DoubleClickWritesHalf)
 {
-    moveTo (sliderX + 60, sliderY + sliderHeight / 2);
-    for (int click = 0; click < 2; ++click)
-    {
-        XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        XFlush (display);
-        pump (40);
-    }
-    pump (100);
-
-    std::vector<float> written;
-    for (const auto& e : events)
-        if (e.kind == Event::write)
-            written.push_back (e.value);
-    ASSERT_EQ (written, std::vector<float>{ 0.5f });
+    doubleClickAt (sliderX + 60, sliderY + sliderHeight / 2);
+    ASSERT_EQ (written(), std::vector<float> { 0.5f });
     // The double-click's own gesture closes last.
     ASSERT_GE (events.size(), 3u);
     EXPECT_EQ (events[events.size() - 3].kind, Event::touchBegin);
@@ -240,4 +265,40 @@ TEST_F (UiHost, PortEventShowsWithinTheTimersPeriod)
     EXPECT_GT (differing (atHigh, atZero), 1000u);
     EXPECT_LT (differing (back, atZero) * 100, differing (atHigh, atZero));
     EXPECT_TRUE (events.empty()) << events.size() << " calls back to the host";
+}
+
+// Typed entry: a double-click on the value box opens it, "50" and Return set the label's 50 %,
+// Amount 0.25: one write in a gesture of its own.
+TEST_F (UiHost, TypedEntryWritesItsValue)
+{
+    doubleClickAt (sliderX + sliderWidth / 2, sliderY + sliderHeight / 2 + 8);
+    EXPECT_TRUE (written().empty());
+    typeKeys ({ XK_5, XK_0, XK_Return });
+    ASSERT_EQ (written(), std::vector<float> { 0.25f });
+    ASSERT_GE (events.size(), 3u);
+    EXPECT_EQ (events[events.size() - 3].kind, Event::touchBegin);
+    EXPECT_EQ (events.back().kind, Event::touchEnd);
+}
+
+// Hosts open and close editors at will, several at once: each opens in its window, and closing
+// one leaves the others working.
+TEST_F (UiHost, OpensAndClosesManyTimesAndSeveralAtOnce)
+{
+    Window second = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 300, 648, 243, 0, 0, 0);
+    XMapWindow (display, second);
+    XSync (display, False);
+    for (int round = 0; round < 10; ++round)
+    {
+        LV2UI_Widget made = nullptr;
+        LV2UI_Handle other = open (second, &made);
+        ASSERT_NE (other, nullptr) << round;
+        ASSERT_NE (made, nullptr);
+        pump (30);
+        descriptor->cleanup (other);
+    }
+    XDestroyWindow (display, second);
+
+    // The first editor still follows the pointer.
+    doubleClickAt (sliderX + 60, sliderY + sliderHeight / 2);
+    EXPECT_EQ (written(), std::vector<float> { 0.5f });
 }
