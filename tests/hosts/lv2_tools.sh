@@ -12,7 +12,8 @@
 #                                         and licence, and gives the plug-in plug-in classes only
 #   lv2_tools.sh jalv-gui BUNDLE_DIR URI  jalv.gtk3 opens the plug-in with its editor (run it under a
 #                                         private X server: xvfb-run); a pointer drag on the width
-#                                         control changes what the editor shows
+#                                         control changes what the editor shows and, through the
+#                                         host's control port, what the plug-in plays
 # Every process started here is ended here, by its own id.
 set -euo pipefail
 
@@ -118,9 +119,10 @@ jalv|jalv-gui)
     work=$(mktemp -d)
     jackd_pid=""
     jalv_pid=""
+    metro_pid=""
     cleanup() {
         exec 3>&- || true
-        for pid in $jalv_pid $jackd_pid; do
+        for pid in $metro_pid $jalv_pid $jackd_pid; do
             kill "$pid" 2>/dev/null || true
             for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
             kill -9 "$pid" 2>/dev/null || true
@@ -153,6 +155,38 @@ jalv|jalv-gui)
         # The editor sits at the bottom of jalv's window, under its menu bar.
         top=$((Y + HEIGHT - 243))
         shot() { import -window root -crop "648x243+$X+$top" "$1"; }
+
+        # One source on both inputs, the outputs recorded: left and right are the same while
+        # Amount is 0, and differ once the plug-in widens.
+        jack_metro -n "metro-$$" -b 600 -f 880 -D 20 >metro.log 2>&1 &
+        metro_pid=$!
+        for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q "^metro-$$:" && break; sleep 0.1; done
+        source_port=$(jack_lsp 2>/dev/null | grep "^metro-$$:" | head -1)
+        [ -n "$source_port" ] || { cat metro.log; fail "no test signal"; }
+        jack_connect "$source_port" "$client:audio_in_1"
+        jack_connect "$source_port" "$client:audio_in_2"
+        # Whether the recorded left and right channels differ anywhere (and carry sound at all).
+        record() {
+            jack_rec -f "$1" -d 1 -b 32 "$client:audio_out_1" "$client:audio_out_2" >/dev/null 2>&1
+            python3 -c '
+import struct, sys
+b = open(sys.argv[1], "rb").read()
+i, data = 12, b""
+while i + 8 <= len(b):
+    tag, size = b[i:i+4], struct.unpack("<I", b[i+4:i+8])[0]
+    if tag == b"data":
+        data = b[i+8:i+8+size]
+    i += 8 + size + (size & 1)
+frames = [data[k:k+8] for k in range(0, len(data) - 7, 8)]
+sound = any(f[:4] != b"\0\0\0\0" for f in frames)
+differ = any(f[:4] != f[4:] for f in frames)
+print(("sound" if sound else "silence") + " " + ("differ" if differ else "same"))
+' "$1"
+        }
+        dry=$(record dry.wav)
+        echo "before the drag, left and right: $dry"
+        [ "$dry" = "sound same" ] || fail "at Amount 0 the outputs should carry the input unchanged ($dry)"
+
         # A drag outwards on the left wing of the width control (at 9,76 in the editor, 630 wide);
         # the pointer is over the wing in both pictures, so only the value can tell them apart.
         xdotool mousemove $((X + 109)) $((top + 143)); sleep 0.5
@@ -165,6 +199,10 @@ jalv|jalv-gui)
         changed=$(compare -metric AE before.png after.png null: 2>&1 || true)
         echo "pixels changed by the drag: $changed"
         [ "${changed%%.*}" -gt 2000 ] 2>/dev/null || fail "the drag did not change the editor ($changed pixels)"
+
+        wide=$(record wide.wav)
+        echo "after the drag, left and right: $wide"
+        [ "$wide" = "sound differ" ] || fail "the drag did not reach the plug-in's control port ($wide)"
         echo "jalv-gui: ok"
         exit 0
     fi
