@@ -16,10 +16,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lv2/port-groups/port-groups.h>
+#include <lv2/ui/ui.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -134,6 +136,22 @@ TEST (Lv2Plugin, DescribesItselfToHosts)
 
     for (auto* n : { audio, control, input, output, designation })
         lilv_node_free (n);
+
+    // One editor, an X11 UI in a binary of its own beside the plug-in's.
+    LilvUIs* editors = lilv_plugin_get_uis (plugin);
+    ASSERT_EQ (lilv_uis_size (editors), 1u);
+    const LilvUI* editor = lilv_uis_get (editors, lilv_uis_begin (editors));
+    LilvNode* x11 = w.uri (LV2_UI__X11UI);
+    EXPECT_TRUE (lilv_ui_is_a (editor, x11));
+    lilv_node_free (x11);
+    const std::string editorBinary = nodeString (lilv_ui_get_binary_uri (editor));
+    const std::string pluginBinary = nodeString (lilv_plugin_get_library_uri (plugin));
+    EXPECT_NE (editorBinary, pluginBinary);
+    char* path = lilv_file_uri_parse (editorBinary.c_str(), nullptr);
+    ASSERT_NE (path, nullptr);
+    EXPECT_TRUE (std::ifstream (path).good()) << path;
+    lilv_free (path);
+    lilv_uis_free (editors);
 }
 
 // Amount moves between blocks (out of range and NaN included, pulled into 0..1 as the processor

@@ -122,7 +122,7 @@ struct Instance
 
         if (inL != nullptr && inR != nullptr && outL != nullptr && outR != nullptr)
         {
-            processInPieces (inL, inR, outL, outR, frames, maxStandInFrames * 8);
+            processInPieces (inL, inR, outL, outR, frames);
             return;
         }
 
@@ -142,9 +142,9 @@ struct Instance
     }
 
     // The engine takes an int count; a host's uint32_t block is handed over in pieces that fit.
-    void processInPieces (const float* l, const float* r, float* ol, float* orr, std::uint32_t frames,
-                          std::uint32_t piece) noexcept
+    void processInPieces (const float* l, const float* r, float* ol, float* orr, std::uint32_t frames) noexcept
     {
+        constexpr std::uint32_t piece = 1u << 20;
         for (std::uint32_t done = 0; done < frames;)
         {
             const auto n = std::min (frames - done, piece);
