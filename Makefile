@@ -28,10 +28,8 @@ FUZZ_SMOKE_RUNS ?= 200000
 FUZZ_SMOKE_SEED ?= 20261213
 WEB_DIR ?= build-web
 WEB_PORT ?= 8321
-# The tests that run threads against each other: what the thread sanitizer build runs. Not the
-# LV2 ones: the framework's LV2 host (the test's side) races in its own code (README).
+# The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
-TSAN_SKIP ?= /Lv2
 
 .PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 
@@ -91,8 +89,8 @@ fuzz-smoke: setup $(ASAN_DIR)/build.ninja
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBREVANE_SANITIZE=thread \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests
-	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)' -E '$(TSAN_SKIP)'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests brevane_lv2_tests
+	cd $(TSAN_DIR) && xvfb-run -a ctest --output-on-failure -j 1 -R '$(TSAN_TESTS)'
 
 # The long campaign: FUZZ_RUNS inputs for each target from a random seed (libFuzzer prints it),
 # starting from the seed corpus. The corpus each run grows stays in $(ASAN_DIR)/fuzz/corpus-<name>;

@@ -64,11 +64,13 @@ private:
 class Lv2World
 {
 public:
-    // Loads every installed bundle (LV2_PATH or the system paths) plus `extraBundle`, if given.
-    explicit Lv2World (const std::string& extraBundle)
+    // Loads every installed bundle (LV2_PATH or the system paths) plus `extraBundle`, if given;
+    // or `extraBundle` alone (for a plug-in whose URI an installed or built bundle also has).
+    explicit Lv2World (const std::string& extraBundle, bool loadInstalled = true)
     {
         world = lilv_world_new();
-        lilv_world_load_all (world);
+        if (loadInstalled)
+            lilv_world_load_all (world);
         if (! extraBundle.empty())
         {
             std::string uri = "file://" + extraBundle;

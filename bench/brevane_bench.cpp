@@ -14,7 +14,7 @@
 // to buffers that are never reused between blocks, as a host streams a track (what a user
 // sees). Host automation: a new Amount before every block, so that the 50 ms ramp always runs.
 //
-// Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>]
+// Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>] [--old-bundle <path to an earlier Brevane.lv2>]
 
 #include "Lv2Host.h"
 #include "RecurrenceFloor.h"
@@ -48,8 +48,7 @@ constexpr int maxBlock = 512;
 constexpr int noiseFrames = 96000; // 2 s of input, walked through block by block
 constexpr float benchAmount = 0.6f;
 // The identity's LV2 URI, as the build defines it for the plug-in.
-const char* const brevaneUri = JucePlugin_LV2URI;
-const char* const amountUri = JucePlugin_LV2URI ":Amount";
+const char* const brevaneUri = BREVANE_LV2_URI;
 
 // Installed wideners from Debian's LV2 packages that we compare against, at their defaults.
 // The first is the goal: the simplest of them.
@@ -248,6 +247,7 @@ int main (int argc, char** argv)
 {
     bool quick = false;
     std::string bundle = BREVANE_LV2_BUNDLE;
+    std::string oldBundle; // an earlier build of the LV2 plug-in, for comparison (same URI)
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -255,6 +255,8 @@ int main (int argc, char** argv)
             quick = true;
         else if (a == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
+        else if (a == "--old-bundle" && i + 1 < argc)
+            oldBundle = argv[++i];
     }
     const int rounds = quick ? 5 : 250;
     const int framesPerRound = quick ? 24000 : 48000;
@@ -380,6 +382,17 @@ int main (int argc, char** argv)
                                   } });
         }
 
+        // The engine alone with the kernel chosen here, Amount settled: what an LV2 host's buffers
+        // could at best be run through.
+        brevane::WideningEngine kernelAlone;
+        kernelAlone.prepare (rate);
+        kernelAlone.setAmount (benchAmount);
+        const size_t kernelIndex = subjects.size();
+        subjects.push_back ({ std::string ("engine kernel alone (") + brevane::getName (kernelAlone.getSimdLevel()) + ")",
+                              [&kernelAlone] (const float* l, const float* r, float* ol, float* orr, int n) {
+                                  kernelAlone.process (l, r, ol, orr, n);
+                              } });
+
         // Returns the subject's index, or 0 when it could not be loaded.
         auto addLv2 = [&] (const std::string& uri, bool ours) -> size_t {
             auto instance = bench::Lv2Instance::create (*world, uri, rate, maxBlock);
@@ -389,7 +402,7 @@ int main (int argc, char** argv)
                 return 0;
             }
             if (ours)
-                instance->setPatchProperty (amountUri, benchAmount);
+                instance->setControl ("amount", benchAmount);
             lv2s.push_back (std::make_unique<Lv2Subject>());
             lv2s.back()->instance = std::move (instance);
             auto* s = lv2s.back().get();
@@ -400,6 +413,29 @@ int main (int argc, char** argv)
         };
         const size_t oursIndex = addLv2 (brevaneUri, true);
         const bool haveOurs = oursIndex != 0;
+
+        // An earlier build of the LV2 plug-in (the framework's wrapper, Amount as a patch property),
+        // from a world of its own: it has the same URI.
+        std::unique_ptr<bench::Lv2World> oldWorld;
+        std::unique_ptr<Lv2Subject> oldSubject; // goes before its world
+        size_t oldIndex = 0;
+        if (! oldBundle.empty())
+        {
+            oldWorld = std::make_unique<bench::Lv2World> (oldBundle, false);
+            auto instance = bench::Lv2Instance::create (*oldWorld, brevaneUri, rate, maxBlock);
+            if (instance == nullptr)
+                missing.push_back (oldBundle);
+            else
+            {
+                instance->setPatchProperty (std::string (brevaneUri) + ":Amount", benchAmount);
+                oldSubject = std::make_unique<Lv2Subject>();
+                oldSubject->instance = std::move (instance);
+                auto* s = oldSubject.get();
+                oldIndex = subjects.size();
+                subjects.push_back ({ "Brevane, earlier LV2 build through lilv (" + oldBundle + ")",
+                                      [s] (const float* l, const float* r, float* ol, float* orr, int n) { s->process (l, r, ol, orr, n); } });
+            }
+        }
         size_t goalIndex = 0;
         for (const char* uri : peerUris)
         {
@@ -425,6 +461,14 @@ int main (int argc, char** argv)
             const auto& goal = subjects[goalIndex];
             std::cout << "\nGoal, LV2 at block 512 no slower than " << goal.label << ": ratio " << fixed (ours / goal.best, 2)
                       << (ours <= goal.best ? " (met)" : " (missed)") << ".\n";
+        }
+        if (haveOurs)
+        {
+            const double kernel = subjects[kernelIndex].best;
+            std::cout << "\nGoal, LV2 through lilv within 1.05x of the engine kernel alone at block 512: " << fixed (ours / kernel, 3)
+                      << "x" << (ours <= 1.05 * kernel ? " (met)" : " (missed)") << ".\n";
+            if (oldIndex != 0)
+                std::cout << "The LV2 plug-in now against the earlier build: " << fixed (ours / subjects[oldIndex].best, 3) << "x the time.\n";
         }
         if (! haveOurs)
             std::cout << "\nBrevane's LV2 bundle was not found at '" << bundle << "': build it (make build) or pass --bundle.\n";
@@ -629,7 +673,7 @@ int main (int argc, char** argv)
             Lv2Subject lv2 { bench::Lv2Instance::create (*world, brevaneUri, rate, maxBlock) };
             if (lv2.instance != nullptr)
             {
-                lv2.instance->setPatchProperty (amountUri, benchAmount);
+                lv2.instance->setControl ("amount", benchAmount);
                 s.push_back ({ "lv2", [&lv2] (const float* l, const float* r, float* ol, float* orr, int n) { lv2.process (l, r, ol, orr, n); } });
             }
             race (s, noise, block, block == 1 ? framesPerRound / 8 : framesPerRound, rounds);

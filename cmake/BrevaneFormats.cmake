@@ -27,36 +27,17 @@ endfunction()
 # Settings of the format targets themselves, after juce_add_plugin has made them.
 function(brevane_configure_formats target)
     # The wrappers take their default layout from the first channel configuration: the VST3 and
-    # Standalone builds list stereo first, and an LV2 plug-in, whose ports are fixed, gets its own
-    # list (BrevaneIdentity.cmake). VST2 and AAX keep the identity's order.
+    # Standalone builds list stereo first; VST2 and AAX keep the identity's order.
     get_target_property(format_targets ${target} JUCE_ACTIVE_PLUGIN_TARGETS)
     foreach(format_target IN LISTS format_targets)
-        if(format_target STREQUAL "${target}_LV2")
-            set(configurations "${BREVANE_LV2_CHANNEL_CONFIGURATIONS}")
-        elseif(format_target STREQUAL "${target}_VST3" OR format_target STREQUAL "${target}_Standalone")
+        if(format_target STREQUAL "${target}_VST3" OR format_target STREQUAL "${target}_Standalone")
             set(configurations "${BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS}")
         else()
             set(configurations "${BREVANE_CHANNEL_CONFIGURATIONS}")
         endif()
         target_compile_definitions(${format_target} PRIVATE
-            "JucePlugin_PreferredChannelConfigurations=${configurations}")
+            "JucePlugin_PreferredChannelConfigurations=${BREVANE_CHANNEL_CONFIGURATIONS}")
     endforeach()
-
-    if(TARGET ${target}_LV2)
-        # The framework writes the bundle's Turtle files after each link; this step, added after
-        # it, corrects them and adds the product's metadata (see the script for what and why).
-        set(turtle_script "${PROJECT_SOURCE_DIR}/cmake/BrevaneLv2Turtle.cmake")
-        add_custom_command(TARGET ${target}_LV2 POST_BUILD
-            COMMAND "${CMAKE_COMMAND}"
-                "-DBUNDLE=$<TARGET_FILE_DIR:${target}_LV2>"
-                "-DPLUGIN_URI=${BREVANE_LV2_URI}"
-                "-DHOMEPAGE=${BREVANE_HOMEPAGE}"
-                "-DLICENSE_URI=${BREVANE_LICENSE_URI}"
-                -P "${turtle_script}"
-            VERBATIM)
-        # A changed script relinks the plug-in, which writes and corrects the files again.
-        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "${turtle_script}")
-    endif()
 
     if(TARGET ${target}_Standalone)
         # Our own application class (Source/formats/StandaloneApp.cpp): the framework's window,

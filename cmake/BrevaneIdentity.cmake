@@ -17,15 +17,18 @@ set(BREVANE_LICENSE           "GPL-3.0-or-later")
 set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
 # Who answers for the packages (the .deb's Maintainer field), at the maker's domain.
 set(BREVANE_MAINTAINER        "Tessarine <brevane@tessarine.example>")
+# The maintainer's mailbox, on the maker's domain (the LV2 bundle's doap:maintainer).
+set(BREVANE_MAINTAINER_EMAIL  "brevane@tessarine.example")
+# The LV2 plug-in's version under its URI (LV2 has no major version: the URI is it). The first
+# LV2 build was 0.0; 2.0 has a control port for Amount and no atom ports. Even numbers: a release.
+set(BREVANE_LV2_MINOR_VERSION 2)
+set(BREVANE_LV2_MICRO_VERSION 0)
 # (inputs, outputs), in the order hosts are offered them
 set(BREVANE_CHANNEL_CONFIGURATIONS "{1, 2}, {2, 2}")
 # The VST3 and Standalone builds offer the same pairs with stereo first: their wrappers take the
 # first pair as the default layout, and hosts that never ask for another (many VST3 hosts) would
 # otherwise feed a stereo track's left channel only.
 set(BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS "{2, 2}, {1, 2}")
-# LV2 ports are fixed, taken from the first configuration: the LV2 build offers stereo to stereo,
-# which serves a mono source too (the same signal on both inputs widens exactly as mono does).
-set(BREVANE_LV2_CHANNEL_CONFIGURATIONS "{2, 2}")
 # Host categories: VST2 effect (1); VST3 sub-categories; AAX SoundField (0x200).
 set(BREVANE_VST2_CATEGORY     kPlugCategEffect)
 set(BREVANE_VST3_CATEGORIES   Fx Spatial)

@@ -15,12 +15,12 @@ packages=(
   juce-modules-source fst-dev
   # libraries the framework's modules link on Linux
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev
-  libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
+  libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev libxtst-dev
   libflac-dev libogg-dev libvorbis-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev valgrind
   # LV2 checks and hosting
-  lv2-dev lilv-utils liblilv-dev jalv jackd2
+  lv2-dev lilv-utils liblilv-dev jalv jackd2 lv2file
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick

@@ -2,8 +2,9 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The built VST3 and LV2 plug-ins, loaded through the framework's own hosting classes the way a
-// host loads them: from the files on disk, never through our classes.
+// The built VST3 plug-in, loaded through the framework's own hosting classes the way a host loads
+// it: from the files on disk, never through our classes. (The LV2 plug-in, which is our own, is
+// hosted through lilv: tests/lv2.)
 
 #include "support/BuiltPlugins.h"
 #include "support/Harness.h"
@@ -31,8 +32,6 @@ constexpr int blockSize = 256;
 using Loaded = testing_support::LoadedPlugin;
 
 Loaded loadVst3() { return testing_support::loadVst3 (rate, blockSize); }
-Loaded loadLv2() { return testing_support::loadLv2 (rate, blockSize); }
-using testing_support::lv2Uri;
 
 juce::AudioProcessorParameter* amount (juce::AudioPluginInstance& instance) { return testing_support::amountOf (instance); }
 
@@ -87,8 +86,7 @@ void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inpu
     instance.releaseResources();
 }
 
-// One block of silence. An LV2 plug-in hears of parameter changes and tells of its own only
-// while it runs, so hosts play before they save and after they restore.
+// One block of silence: hosts play before they save and after they restore.
 void playOneBlock (juce::AudioPluginInstance& instance)
 {
     ASSERT_TRUE (instance.setBusesLayout (stereoLayout()));
@@ -236,48 +234,6 @@ TEST (Vst3Plugin, ProcessesLikeTheEngine)
         ASSERT_NE (loaded.instance, nullptr);
         expectProcessesLikeTheEngine (*loaded.instance, inputs, 0.7f, 21u);
     }
-}
-
-TEST (Lv2Plugin, DescribesItself)
-{
-    auto loaded = loadLv2();
-    ASSERT_NE (loaded.instance, nullptr);
-    EXPECT_EQ (loaded.description.name, "Brevane");
-    EXPECT_EQ (loaded.description.fileOrIdentifier, lv2Uri());
-    EXPECT_FALSE (loaded.description.isInstrument);
-
-    auto* param = amount (*loaded.instance);
-    ASSERT_NE (param, nullptr);
-    EXPECT_EQ (param->getName (100), "Amount");
-    EXPECT_EQ (param->getValue(), 0.0f);
-}
-
-// A host reads from the UI's description whether the user may resize the editor: ours has a
-// fixed size, and the host opens it at that size.
-TEST (Lv2Plugin, OpensItsEditorAtItsFixedSize)
-{
-    if (! testing_support::haveDisplay())
-        GTEST_SKIP() << "the LV2 host embeds the editor's X window: needs a display (make test has one)";
-    auto loaded = loadLv2();
-    ASSERT_NE (loaded.instance, nullptr);
-    ASSERT_TRUE (loaded.instance->hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_FALSE (editor->isResizable());
-    EXPECT_EQ (editor->getWidth(), 648);
-    EXPECT_EQ (editor->getHeight(), 243);
-}
-
-TEST (Lv2Plugin, StateRoundTrip)
-{
-    expectStateRoundTrip (&loadLv2);
-}
-
-TEST (Lv2Plugin, ProcessesLikeTheEngine)
-{
-    auto loaded = loadLv2();
-    ASSERT_NE (loaded.instance, nullptr);
-    expectProcessesLikeTheEngine (*loaded.instance, 2, 0.7f, 23u);
 }
 
 // The Standalone application plays the processor through the framework's AudioProcessorPlayer,

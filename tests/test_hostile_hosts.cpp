@@ -2,13 +2,13 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The built VST3 and LV2 plug-ins under hosts that do what hosts should not (or rarely) do: blocks
+// The built VST3 plug-in under hosts that do what hosts should not (or rarely) do: blocks
 // of any size up to 8192 whatever they announced, rate changes from 8 kHz to 384 kHz, a second
 // prepareToPlay with no releaseResources between, processing before the first prepareToPlay,
 // state saved and restored while the audio thread runs, 64 instances processing at once, and
 // non-finite input. Wherever the outcome is defined, every sample is compared with the reference
-// model of the engine. (The VST2 build gets the same treatment from our own host:
-// tests/hosts/test_vst2_hostile.cpp.)
+// model of the engine. (The VST2 build gets the same treatment from our own host,
+// tests/hosts/test_vst2_hostile.cpp, and the LV2 plug-in from lilv, tests/lv2.)
 
 #include "support/BuiltPlugins.h"
 #include "support/Harness.h"
@@ -35,9 +35,6 @@ struct Format
 {
     const char* name;
     LoadedPlugin (*load) (double rate, int blockSize);
-    // The framework's LV2 host can only give a plug-in a new rate by making a new instance and
-    // handing it the old one's state, so every prepareToPlay there starts a fresh engine.
-    bool freshEngineOnPrepare;
     // The framework's VST3 wrapper (7.0.5) copies each block's input into a buffer sized for the
     // block size the host announced in setupProcessing, so a longer block overruns that buffer
     // (a heap overflow in ClientBufferMapperData::setUpInputChannels, juce_VST3Common.h). VST3
@@ -48,14 +45,13 @@ struct Format
 };
 
 LoadedPlugin loadVst3 (double rate, int blockSize) { return testing_support::loadVst3 (rate, blockSize); }
-LoadedPlugin loadLv2 (double rate, int blockSize) { return testing_support::loadLv2 (rate, blockSize); }
 
 // A host playing one instance, stereo in and out, and the model playing along.
 class Session
 {
 public:
     Session (juce::AudioPluginInstance& p, const Format& f, std::uint32_t seed)
-        : plugin (p), freshEngineOnPrepare (f.freshEngineOnPrepare), capBlocks (f.blocksWithinAnnouncedSize), rng (seed)
+        : plugin (p), capBlocks (f.blocksWithinAnnouncedSize), rng (seed)
     {
         EXPECT_TRUE (plugin.setBusesLayout (testing_support::stereoOutLayout()));
         amount = testing_support::amountOf (plugin);
@@ -66,8 +62,6 @@ public:
     {
         announced = announcedSize;
         plugin.prepareToPlay (rate, announced);
-        if (freshEngineOnPrepare)
-            model = reference::Widener {};
         model.prepare (rate);
     }
 
@@ -121,7 +115,7 @@ public:
 
     juce::AudioPluginInstance& plugin;
     juce::AudioProcessorParameter* amount = nullptr;
-    const bool freshEngineOnPrepare, capBlocks;
+    const bool capBlocks;
     int announced = 256; // the block size the instance was created with, until prepareToPlay
     std::mt19937 rng;
     reference::Widener model;
@@ -224,7 +218,7 @@ TEST_P (HostileHost, StateSurvivesSaveAndRestoreWhileProcessing)
         for (float v : values)
         {
             host.setAmount (v);
-            static_cast<void> (host.play (256)); // an LV2 plug-in hears of changes while it runs
+            static_cast<void> (host.play (256));
             states.emplace_back();
             source.instance->getStateInformation (states.back());
         }
@@ -312,5 +306,5 @@ TEST_P (HostileHost, SixtyFourInstancesProcessAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileHost,
-                          testing::Values (Format { "Vst3", &loadVst3, false, true }, Format { "Lv2", &loadLv2, true, false }),
+                          testing::Values (Format { "Vst3", &loadVst3, true }),
                           [] (const testing::TestParamInfo<Format>& format) { return std::string (format.param.name); });

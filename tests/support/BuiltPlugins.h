@@ -2,8 +2,8 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The built VST3 and LV2 plug-ins, loaded through the framework's own hosting classes the way a
-// host loads them: from the files on disk, never through our classes. Load on the message thread.
+// The built VST3 plug-in, loaded through the framework's own hosting classes the way a host loads
+// it: from the file on disk, never through our classes. Load on the message thread.
 
 #pragma once
 
@@ -43,17 +43,6 @@ inline LoadedPlugin loadVst3 (double rate = 48000.0, int blockSize = 256)
 {
     static juce::VST3PluginFormat format;
     return loadPlugin (format, juce::File (BREVANE_VST3_BUNDLE).getFullPathName(), rate, blockSize);
-}
-
-inline juce::String lv2Uri() { return JucePlugin_LV2URI; }
-
-inline LoadedPlugin loadLv2 (double rate = 48000.0, int blockSize = 256)
-{
-    static juce::LV2PluginFormat format;
-    static const auto uris = format.searchPathsForPlugins (
-        juce::FileSearchPath (juce::File (BREVANE_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
-    EXPECT_TRUE (uris.contains (lv2Uri())) << uris.joinIntoString (", ");
-    return loadPlugin (format, lv2Uri(), rate, blockSize);
 }
 
 // The plug-in's own parameters, as a host lists them; hosts may add a bypass of their own.

@@ -1,0 +1,60 @@
+// Brevane - stereo widener
+// Copyright (C) 2026 Tessarine
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Flushes denormals on this thread for the scope's life, as the processor does around its block
+// (the same bits of the same control register), so that every format gives the same output.
+// Plain register reads and writes: no system call.
+
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+namespace brevane
+{
+
+class ScopedFlushDenormals
+{
+public:
+    ScopedFlushDenormals() noexcept : saved (read())
+    {
+#if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
+        write (saved | 0x8040u); // flush to zero, denormals are zero
+#elif defined(__aarch64__)
+        write (saved | (std::uint64_t{ 1 } << 24)); // FZ
+#endif
+    }
+
+    ~ScopedFlushDenormals() { write (saved); }
+
+    ScopedFlushDenormals (const ScopedFlushDenormals&) = delete;
+    ScopedFlushDenormals& operator= (const ScopedFlushDenormals&) = delete;
+
+private:
+#if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
+    using Register = unsigned int;
+    static Register read() noexcept { return _mm_getcsr(); }
+    static void write (Register r) noexcept { _mm_setcsr (r); }
+#elif defined(__aarch64__)
+    using Register = std::uint64_t;
+    static Register read() noexcept
+    {
+        Register r;
+        asm volatile("mrs %0, fpcr" : "=r"(r));
+        return r;
+    }
+    static void write (Register r) noexcept { asm volatile("msr fpcr, %0" : : "r"(r)); }
+#else
+    using Register = int;
+    static Register read() noexcept { return 0; }
+    static void write (Register) noexcept {}
+#endif
+
+    Register saved;
+};
+
+} // namespace brevane
