@@ -530,7 +530,7 @@ int main (int argc, char** argv)
                 continue;
             const bool ours = uri == brevaneUri;
             if (ours)
-                instance->setPatchProperty (amountUri, benchAmount);
+                instance->setControl ("amount", benchAmount);
             lv2s.push_back (std::make_unique<Lv2Subject>());
             lv2s.back()->instance = std::move (instance);
             auto* l = lv2s.back().get();

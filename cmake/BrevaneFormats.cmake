@@ -36,7 +36,7 @@ function(brevane_configure_formats target)
             set(configurations "${BREVANE_CHANNEL_CONFIGURATIONS}")
         endif()
         target_compile_definitions(${format_target} PRIVATE
-            "JucePlugin_PreferredChannelConfigurations=${BREVANE_CHANNEL_CONFIGURATIONS}")
+            "JucePlugin_PreferredChannelConfigurations=${configurations}")
     endforeach()
 
     if(TARGET ${target}_Standalone)
@@ -61,5 +61,4 @@ function(brevane_configure_formats target)
     endif()
 
     brevane_export_only(${target}_VST3 Vst3Exports.map)
-    brevane_export_only(${target}_LV2 Lv2Exports.map)
 endfunction()

@@ -46,6 +46,11 @@ endfunction()
 
 if(TARGET ${BREVANE_LV2_BINARY_TARGET})
     brevane_install_lv2_bundle(${BREVANE_LV2_BINARY_TARGET} "${BREVANE_LV2_BUNDLE_NAME}")
+    # the editor, a binary of its own in the same bundle
+    if(TARGET ${BREVANE_LV2_BINARY_TARGET}_UI)
+        install(TARGETS ${BREVANE_LV2_BINARY_TARGET}_UI
+            LIBRARY DESTINATION "${BREVANE_INSTALL_LV2DIR}/${BREVANE_LV2_BUNDLE_NAME}")
+    endif()
 endif()
 
 if(TARGET Brevane_VST3)

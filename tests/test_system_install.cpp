@@ -175,7 +175,7 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
     // lilv finds the plug-in in the installed folder.
     const auto lv2ls = runCommand ({ "env", "LV2_PATH=" + installed ("lib/lv2").getFullPathName(), "lv2ls" });
     EXPECT_EQ (lv2ls.exitCode, 0) << lv2ls.output;
-    EXPECT_TRUE (juce::StringArray::fromLines (lv2ls.output).contains (testing_support::lv2Uri())) << lv2ls.output;
+    EXPECT_TRUE (juce::StringArray::fromLines (lv2ls.output).contains (JucePlugin_LV2URI)) << lv2ls.output;
 
     // The framework's VST3 host loads the installed bundle, not the built one.
     {

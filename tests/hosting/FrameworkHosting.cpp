@@ -2,10 +2,9 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The framework's VST3 and LV2 hosting classes, for the tests only. The plug-ins' shared archive
-// is built without them, so no plug-in binary carries hosting code (nor a second copy of the LV2
-// host libraries that a host loading it may have loaded already). This unit compiles just those
-// two formats the way the framework's own module unit does.
+// The framework's VST3 hosting class, for the tests only. The plug-ins' shared archive is built
+// without it, so no plug-in binary carries hosting code. This unit compiles just that format the
+// way the framework's own module unit does.
 
 #define JUCE_CORE_INCLUDE_NATIVE_HEADERS 1
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -41,4 +40,3 @@ void callOnMessageThread (Callback&& callback)
 
 #include <juce_audio_processors/utilities/juce_FlagCache.h>
 #include <juce_audio_processors/format_types/juce_VST3PluginFormat.cpp>
-#include <juce_audio_processors/format_types/juce_LV2PluginFormat.cpp>
