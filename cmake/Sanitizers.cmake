@@ -16,12 +16,6 @@ if(BREVANE_SANITIZE)
             OUTPUT_VARIABLE _clang_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
         get_filename_component(_clang_runtime_dir "${_clang_asan_runtime}" DIRECTORY)
         add_link_options(-shared-libsan "-Wl,-rpath,${_clang_runtime_dir}")
-        # clang's check of calls through function pointers compares the types' names: a host's
-        # pointer to the VST2 entry point names the effect type of its own header, the plug-in
-        # that of the framework's namespace, the same struct, so every such call is reported.
-        if("undefined" IN_LIST BREVANE_SANITIZE)
-            add_compile_options(-fno-sanitize=function)
-        endif()
     endif()
     message(STATUS "Brevane: sanitizers ${_brevane_sanitizers}")
 
