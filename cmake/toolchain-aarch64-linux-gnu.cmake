@@ -19,5 +19,6 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The framework's CMake package is the native one: its juceaide runs on the build machine.
 set(JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "")
 
-# ctest, gtest_discover_tests and POST_BUILD steps that run a built program use this.
-set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;/usr/aarch64-linux-gnu" CACHE STRING "")
+# ctest, gtest_discover_tests and POST_BUILD steps that run a built program use this. The prefix
+# folder holds Debian's AArch64 C library and hides one program (see its README).
+set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;${CMAKE_CURRENT_LIST_DIR}/qemu-aarch64-root" CACHE STRING "")
