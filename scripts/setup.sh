@@ -40,11 +40,11 @@ bench_packages=(mda-lv2 calf-plugins zam-plugins x42-plugins swh-lv2 invada-stud
 # The 64-bit ARM build (make test-arm64): the cross compiler, Debian's user-mode emulator that runs
 # its programs, and the :arm64 copies of the libraries the native build links.
 arm64_packages=(
-  g++-aarch64-linux-gnu qemu-user
+  g++-aarch64-linux-gnu qemu-user libc6:arm64
   libasound2-dev:arm64 libjack-jackd2-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
   libx11-dev:arm64 libxcomposite-dev:arm64 libxcursor-dev:arm64 libxext-dev:arm64
   libxinerama-dev:arm64 libxrandr-dev:arm64 libxrender-dev:arm64 libgl-dev:arm64
-  libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64
+  libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 liblilv-dev:arm64
 )
 
