@@ -19,9 +19,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The framework's CMake package is the native one: its juceaide runs on the build machine.
 set(JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "")
 
-# ctest, gtest_discover_tests and POST_BUILD steps that run a built program use this. The loader
-# and the C library are the multiarch libc6:arm64 ones (/lib/ld-linux-aarch64.so.1), not the cross
-# toolchain's copy in /usr/aarch64-linux-gnu: that one is an older revision, and its loader with
-# the newer C library hangs in the first pthread_create. The prefix folder only hides one program
-# (see its README).
-set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;${CMAKE_CURRENT_LIST_DIR}/qemu-aarch64-root" CACHE STRING "")
+# ctest, gtest_discover_tests and POST_BUILD steps that run a built program use this. No -L: the
+# loader and the C library are the multiarch libc6:arm64 ones (/lib/ld-linux-aarch64.so.1), not
+# the cross toolchain's copy in /usr/aarch64-linux-gnu, which is an older revision; that loader with
+# the newer C library hangs in the first pthread_create, and a forked child never reaches its exec.
+set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64" CACHE STRING "")
