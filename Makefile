@@ -46,7 +46,7 @@ TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|C
 TSAN_SKIP ?= /Lv2
 
 .PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
-.PHONY: setup-arm64 test-arm64 test-arm64-engine
+.PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine
 
 all: build
 
@@ -179,9 +179,12 @@ artwork: setup configure
 setup-arm64:
 	@bash scripts/timed.sh setup-arm64 bash scripts/setup.sh --arm64
 
+setup-arm64-engine:
+	@bash scripts/timed.sh setup-arm64-engine bash scripts/setup.sh --arm64-engine
+
 # The framework-free engine and the dispatch test: every kernel the emulated CPU offers (scalar and
 # NEON) bit for bit against the scalar path and the reference model. A few units, so make test runs it.
-test-arm64-engine: setup-arm64
+test-arm64-engine: setup-arm64-engine
 	cmake -S tests/engine -B $(ARM64_ENGINE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN)
 	cmake --build $(ARM64_ENGINE_DIR) -j $(JOBS)
