@@ -62,6 +62,18 @@ struct Neon
         return { d, d };
     }
 
+    // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
+    static BREVANE_KERNEL_INLINE V loadFrames (const double* p)
+    {
+        const float64x2_t v = vld1q_f64 (p);
+        return { v, v };
+    }
+    static BREVANE_KERNEL_INLINE V loadGains (const double* g)
+    {
+        const float64x2_t v = vld1q_f64 (g);
+        return { v, vnegq_f64 (v) };
+    }
+
     static BREVANE_KERNEL_INLINE V shiftIn (V old, V y) { return { vextq_f64 (old.l, y.l, 1), vextq_f64 (old.r, y.r, 1) }; }
 
     static BREVANE_KERNEL_INLINE float64x2_t twoFloats (const float* p) { return vcvt_f64_f32 (vld1_f32 (p)); }
