@@ -15,6 +15,10 @@
 #   make web-test  the page's tests alone: the WebAssembly engine against the native one, and
 #                the page in headless Chromium (make test runs them with the rest)
 #   make web-shots the page's screenshots at 1x and 2x into docs/
+#   make test-arm64-engine  the engine and its dispatch test cross-built for 64-bit ARM without the
+#                framework, run under qemu-aarch64 (make test)
+#   make test-arm64  the whole tree cross-built for 64-bit ARM in build-arm64, its tests run under
+#                qemu-aarch64 (README: 64-bit ARM)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -27,11 +31,20 @@ FUZZ_RUNS ?= 10000000
 FUZZ_SMOKE_RUNS ?= 200000
 FUZZ_SMOKE_SEED ?= 20261213
 WEB_DIR ?= build-web
+ARM64_DIR ?= build-arm64
+ARM64_ENGINE_DIR ?= build-arm64-engine
+ARM64_TOOLCHAIN = $(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake
+# What make test-arm64 leaves out under emulation: the tests that start an AArch64 program as a
+# child process or from a script (brevane-render, the Standalone), which the kernel cannot run
+# without qemu registered with binfmt_misc, and jalv, a native host that cannot load an AArch64
+# plug-in. Everything else, the GUI tests included, runs (README: 64-bit ARM).
+ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
 WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
 .PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
+.PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine
 
 all: build
 
@@ -63,6 +76,7 @@ test: build
 	@bash scripts/timed.sh asan $(MAKE) --no-print-directory asan
 	@bash scripts/timed.sh fuzz-smoke $(MAKE) --no-print-directory fuzz-smoke
 	@bash scripts/timed.sh tsan $(MAKE) --no-print-directory tsan
+	@bash scripts/timed.sh arm64-engine $(MAKE) --no-print-directory test-arm64-engine
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the whole suite
 # and the libFuzzer targets (every object also carries the fuzzer's coverage counters), so the
@@ -129,7 +143,7 @@ package-check: package
 	bash scripts/check-package.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR) $(ARM64_DIR) $(ARM64_ENGINE_DIR)
 
 # The browser page: Debian's emscripten builds the engine, the width control's geometry and the
 # demo clip into WebAssembly; the folder can be served by any static web server.
@@ -157,3 +171,33 @@ font:
 .PHONY: artwork
 artwork: setup configure
 	cmake --build $(BUILD_DIR) --target artwork
+
+# 64-bit ARM: Debian's cross compiler and :arm64 libraries (setup.sh --arm64), and the programs run
+# under qemu-aarch64 (the toolchain file makes it the emulator for ctest and for build steps).
+setup-arm64:
+	@bash scripts/timed.sh setup-arm64 bash scripts/setup.sh --arm64
+
+setup-arm64-engine:
+	@bash scripts/timed.sh setup-arm64-engine bash scripts/setup.sh --arm64-engine
+
+# The framework-free engine and the dispatch test: every kernel the emulated CPU offers (scalar and
+# NEON) bit for bit against the scalar path and the reference model. A few units, so make test runs it.
+test-arm64-engine: setup-arm64-engine
+	cmake -S tests/engine -B $(ARM64_ENGINE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN)
+	cmake --build $(ARM64_ENGINE_DIR) -j $(JOBS)
+	cd $(ARM64_ENGINE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole tree for 64-bit ARM (plug-ins included: the VST3 and LV2 binaries are aarch64 ones), then
+# its tests under emulation, with the ones listed in ARM64_SKIP left out (README: 64-bit ARM says why).
+$(ARM64_DIR)/build.ninja:
+	cmake -S . -B $(ARM64_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) \
+		$(CMAKE_FLAGS)
+
+test-arm64: setup-arm64 $(ARM64_DIR)/build.ninja
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	@for f in $(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/VST3/Brevane.vst3/Contents/aarch64-linux/*.so \
+			$(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/LV2/Brevane.lv2/*.so; do \
+		file -L "$$f"; file -L "$$f" | grep -q 'ARM aarch64' || { echo "$$f: not an AArch64 binary"; exit 1; }; \
+	done
+	cd $(ARM64_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS) -E '$(ARM64_SKIP)'

@@ -221,14 +221,18 @@ std::string cpuFlagsThatMatter()
     std::ifstream f ("/proc/cpuinfo");
     std::string line;
     while (std::getline (f, line))
-        if (line.rfind ("flags", 0) == 0)
+        if (line.rfind ("flags", 0) == 0 || line.rfind ("Features", 0) == 0) // x86-64, AArch64
         {
             std::istringstream words (line.substr (line.find (':') + 1));
             std::vector<std::string> have;
             for (std::string w; words >> w;)
                 have.push_back (w);
             std::string out;
+#if defined(__aarch64__)
+            for (const char* flag : { "asimd", "sve" })
+#else
             for (const char* flag : { "sse2", "sse4_2", "avx", "avx2", "fma", "avx512f", "avx512_vbmi2" })
+#endif
                 out += std::string (std::find (have.begin(), have.end(), flag) != have.end() ? "" : "no ") + flag + " ";
             return out;
         }
@@ -296,7 +300,7 @@ int main (int argc, char** argv)
     StreamingFigures streaming;
 
     const brevane::SimdLevel levels[] = { brevane::SimdLevel::scalar, brevane::SimdLevel::sse2, brevane::SimdLevel::avx,
-                                          brevane::SimdLevel::avx2, brevane::SimdLevel::avx512 };
+                                          brevane::SimdLevel::avx2, brevane::SimdLevel::avx512, brevane::SimdLevel::neon };
     std::vector<brevane::SimdLevel> kernelLevels;
     for (auto level : levels)
         if (brevane::isSupported (level))

@@ -3,6 +3,9 @@
 # Idempotent; run as root (or with sudo available) on Debian 12.
 #   scripts/setup.sh          build + test dependencies
 #   scripts/setup.sh --bench  also the peer LV2 plug-ins that the benchmark compares against
+#   scripts/setup.sh --arm64  also the AArch64 cross compiler, the emulator and the arm64 libraries
+#                             (Debian multiarch) that the 64-bit ARM build links
+#   scripts/setup.sh --arm64-engine  only what the engine's own AArch64 test program needs
 set -euo pipefail
 
 SUDO=""
@@ -35,7 +38,28 @@ packages=(
 
 bench_packages=(mda-lv2 calf-plugins zam-plugins x42-plugins swh-lv2 invada-studio-plugins-lv2)
 
+# The 64-bit ARM build (make test-arm64): the cross compiler, Debian's user-mode emulator that runs
+# its programs, and the :arm64 copies of the libraries the native build links. The engine's own
+# test program (make test-arm64-engine, which make test runs) needs the first list only.
+arm64_engine_packages=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64)
+arm64_packages=(
+  "${arm64_engine_packages[@]}"
+  libasound2-dev:arm64 libjack-jackd2-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
+  libx11-dev:arm64 libxcomposite-dev:arm64 libxcursor-dev:arm64 libxext-dev:arm64
+  libxinerama-dev:arm64 libxrandr-dev:arm64 libxrender-dev:arm64 libgl-dev:arm64
+  libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
+  libgmock-dev:arm64 liblilv-dev:arm64
+)
+
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
+if [ "${1:-}" = "--arm64" ] || [ "${1:-}" = "--arm64-engine" ]; then
+  if [ "$1" = "--arm64" ]; then packages+=("${arm64_packages[@]}"); else packages+=("${arm64_engine_packages[@]}"); fi
+  # The arm64 packages come from the same archive once dpkg knows the architecture; the package
+  # lists are fetched again below only when something is missing.
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $SUDO dpkg --add-architecture arm64
+  fi
+fi
 
 # Node and npm run the page's tests. A machine may already have a Node of its own that includes
 # npm and conflicts with Debian's npm package: take Debian's only when the commands are missing.

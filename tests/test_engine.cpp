@@ -231,6 +231,23 @@ TEST (Engine, OutputChannelsBeyondTheInputsAreClearedOrWritten)
     EXPECT_NE (out[1][1000], 12345.0f);
 }
 
+// processBlock flushes subnormals to zero on every architecture (x86-64: MXCSR; AArch64: FPCR.FZ,
+// for the scalar and the vector instructions alike): a subnormal input is read as zero, so with
+// the Amount at 0 (no wet signal) the output is exactly zero, where without the flush the input
+// would come out unchanged.
+TEST (Engine, ProcessBlockFlushesSubnormalsToZero)
+{
+    volatile float scale = 1000.0f; // computed at run time, outside the flushed scope
+    const float tiny = std::numeric_limits<float>::denorm_min() * scale;
+    ASSERT_EQ (std::fpclassify (tiny), FP_SUBNORMAL);
+    ProcessorHarness harness (2, 48000.0);
+    harness.setAmount (0.0f);
+    const auto out = harness.run (Channels (2, std::vector<float> (64, tiny)), 0, 64);
+    for (const auto& ch : out)
+        for (float s : ch)
+            ASSERT_EQ (s, 0.0f);
+}
+
 // A block of 0 samples still hands the engine a new target.
 TEST (Engine, EmptyBlockStartsTheRamp)
 {

@@ -4,8 +4,16 @@
 //
 // Every kernel the machine can run must give the scalar definition's bits, and the reference
 // model's, on the same input; and a non-finite input must not poison the engine for ever.
+//
+// Also built without the framework (tests/engine: BREVANE_ENGINE_ONLY), as a small program that
+// a cross build runs cheaply under emulation; the processor's test is left out of that one.
 
-#include "support/Harness.h"
+#if BREVANE_ENGINE_ONLY
+    #include "support/FlushDenormals.h"
+    #include "support/Signals.h"
+#else
+    #include "support/Harness.h"
+#endif
 #include "support/ReferenceWidener.h"
 
 #include "WideningEngine.h"
@@ -13,18 +21,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <memory>
 
 using namespace testing_support;
 using brevane::SimdLevel;
 using brevane::WideningEngine;
+
+#if ! BREVANE_ENGINE_ONLY
+using ScopedFlushDenormals = juce::ScopedNoDenormals; // the plug-in's own
+#endif
 
 namespace
 {
 std::vector<SimdLevel> supportedLevels()
 {
     std::vector<SimdLevel> levels;
-    for (auto level : { SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx, SimdLevel::avx2, SimdLevel::avx512 })
+    for (auto level : { SimdLevel::scalar, SimdLevel::sse2, SimdLevel::avx, SimdLevel::avx2, SimdLevel::avx512, SimdLevel::neon })
         if (brevane::isSupported (level))
             levels.push_back (level);
     return levels;
@@ -144,9 +158,9 @@ EngineRun runEngine (SimdLevel level, const Scenario& s, const Channels& in, con
     EXPECT_EQ (e.getSimdLevel(), level);
     e.prepare (s.rate);
 
-    std::unique_ptr<juce::ScopedNoDenormals> flush;
+    std::unique_ptr<ScopedFlushDenormals> flush;
     if (s.flushDenormals)
-        flush = std::make_unique<juce::ScopedNoDenormals>();
+        flush = std::make_unique<ScopedFlushDenormals>();
 
     const float* inL = in.front().data();
     const float* inR = in.back().data();
@@ -162,9 +176,9 @@ EngineRun runEngine (SimdLevel level, const Scenario& s, const Channels& in, con
 
 Channels runReference (const Scenario& s, const Channels& in, const std::vector<int>& sizes, const std::vector<float>& amounts)
 {
-    std::unique_ptr<juce::ScopedNoDenormals> flush;
+    std::unique_ptr<ScopedFlushDenormals> flush;
     if (s.flushDenormals)
-        flush = std::make_unique<juce::ScopedNoDenormals>();
+        flush = std::make_unique<ScopedFlushDenormals>();
 
     reference::Widener ref;
     ref.prepare (s.rate);
@@ -339,6 +353,7 @@ TEST (EngineRecovery, NonFiniteInputLeavesLaterBlocksFinite)
             }
 }
 
+#if ! BREVANE_ENGINE_ONLY
 // The same through the plug-in's processor, with a whole block of NaN on a mono input.
 TEST (EngineRecovery, ProcessorRecoversFromANaNBlock)
 {
@@ -356,6 +371,8 @@ TEST (EngineRecovery, ProcessorRecoversFromANaNBlock)
                 ASSERT_TRUE (std::isfinite (v)) << "block at " << pos;
     }
 }
+
+#endif
 
 namespace
 {

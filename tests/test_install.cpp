@@ -49,7 +49,7 @@ TEST (InstallPlugins, CopiesTheBuiltBundlesIntoTheUsersFolders)
 
         const auto vst3 = home.getChildFile (".vst3/Brevane.vst3");
         const auto lv2 = home.getChildFile (".lv2/Brevane.lv2");
-        EXPECT_TRUE (vst3.getChildFile ("Contents/x86_64-linux/Brevane.so").existsAsFile()) << run.output;
+        EXPECT_TRUE (vst3.getChildFile ("Contents/" BREVANE_TARGET_ARCHITECTURE "-linux/Brevane.so").existsAsFile()) << run.output;
         EXPECT_TRUE (lv2.getChildFile ("manifest.ttl").existsAsFile()) << run.output;
         EXPECT_TRUE (run.output.contains (vst3.getFullPathName())) << run.output;
         EXPECT_TRUE (run.output.contains (lv2.getFullPathName())) << run.output;

@@ -32,12 +32,15 @@ bool cpuHas (SimdLevel level) noexcept
         case SimdLevel::avx: return __builtin_cpu_supports ("avx");
         case SimdLevel::avx2: return __builtin_cpu_supports ("avx2");
         case SimdLevel::avx512: return __builtin_cpu_supports ("avx512f");
-        case SimdLevel::wasmSimd128: return false;
+        case SimdLevel::wasmSimd128:
+        case SimdLevel::neon: return false;
     }
     return false;
 #else
-    // A WebAssembly module that contains SIMD instructions only loads where they run.
-    return level == SimdLevel::scalar || (level == SimdLevel::wasmSimd128 && BREVANE_WASM_SIMD_KERNEL);
+    // A WebAssembly module that contains SIMD instructions only loads where they run; every
+    // AArch64 core has Advanced SIMD.
+    return level == SimdLevel::scalar || (level == SimdLevel::wasmSimd128 && BREVANE_WASM_SIMD_KERNEL)
+        || (level == SimdLevel::neon && BREVANE_NEON_KERNEL);
 #endif
 }
 // The first cores with AVX-512 lower their clock for a while after 512-bit multiplications,
@@ -63,6 +66,7 @@ const char* getName (SimdLevel level) noexcept
         case SimdLevel::avx2: return "avx2";
         case SimdLevel::avx512: return "avx512";
         case SimdLevel::wasmSimd128: return "wasm-simd128";
+        case SimdLevel::neon: return "neon";
     }
     return "?";
 }
@@ -88,6 +92,11 @@ EngineKernel getKernel (SimdLevel level) noexcept
 #else
         case SimdLevel::wasmSimd128: break;
 #endif
+#if BREVANE_NEON_KERNEL
+        case SimdLevel::neon: return kernels::processNeon;
+#else
+        case SimdLevel::neon: break;
+#endif
     }
     return scalarKernel;
 }
@@ -95,14 +104,15 @@ EngineKernel getKernel (SimdLevel level) noexcept
 bool isSupported (SimdLevel level) noexcept
 {
     static const bool supported[] = { cpuHas (SimdLevel::scalar), cpuHas (SimdLevel::sse2), cpuHas (SimdLevel::avx),
-                                      cpuHas (SimdLevel::avx2), cpuHas (SimdLevel::avx512), cpuHas (SimdLevel::wasmSimd128) };
+                                      cpuHas (SimdLevel::avx2), cpuHas (SimdLevel::avx512), cpuHas (SimdLevel::wasmSimd128),
+                                      cpuHas (SimdLevel::neon) };
     const auto index = static_cast<size_t> (level);
     return index < std::size (supported) && supported[index];
 }
 
 SimdLevel getBestSimdLevel() noexcept
 {
-    for (auto level : { SimdLevel::avx512, SimdLevel::avx2, SimdLevel::avx, SimdLevel::sse2, SimdLevel::wasmSimd128 })
+    for (auto level : { SimdLevel::avx512, SimdLevel::avx2, SimdLevel::avx, SimdLevel::sse2, SimdLevel::wasmSimd128, SimdLevel::neon })
         if (isSupported (level) && (level != SimdLevel::avx512 || clockSafeFor512BitMultiplies()))
             return level;
     return SimdLevel::scalar;

@@ -31,6 +31,7 @@ enum class SimdLevel
     avx2,
     avx512,
     wasmSimd128, // WebAssembly's 128-bit SIMD, in a module built with it
+    neon,        // AArch64's Advanced SIMD, in a build for 64-bit ARM
 };
 
 // The delay lines' samples are passed in so that a kernel never needs to call inline code of

@@ -16,6 +16,13 @@
     #define BREVANE_X86_KERNELS 0
 #endif
 
+// Advanced SIMD is part of the AArch64 baseline: every 64-bit ARM core has it.
+#if defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+    #define BREVANE_NEON_KERNEL 1
+#else
+    #define BREVANE_NEON_KERNEL 0
+#endif
+
 #if defined(__wasm_simd128__)
     #define BREVANE_WASM_SIMD_KERNEL 1
 #else
@@ -29,6 +36,9 @@ void processSse2 (WideningEngine&, double* lineL, double* lineR, const float* in
 void processAvx (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 void processAvx2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 void processAvx512 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+#endif
+#if BREVANE_NEON_KERNEL
+void processNeon (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 #endif
 #if BREVANE_WASM_SIMD_KERNEL
 void processWasmSimd128 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
