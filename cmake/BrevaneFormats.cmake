@@ -56,6 +56,13 @@ function(brevane_configure_formats target)
             VSTPluginMain=brevaneFrameworkVSTPluginMain
             main_macho=brevaneFrameworkMainMacho)
         target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/Source/formats/Vst2Entry.cpp")
+        # The entry point calls the wrapper's functions through the VST2 header's pointer types,
+        # whose pointer-sized integer is another type of the same size than the wrapper's own:
+        # clang's check of calls through function pointers would report every call.
+        if(BREVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            set_source_files_properties("${PROJECT_SOURCE_DIR}/Source/formats/Vst2Entry.cpp" TARGET_DIRECTORY ${target}_VST
+                PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+        endif()
 
         brevane_export_only(${target}_VST Vst2Exports.map)
     endif()

@@ -32,7 +32,18 @@ for _ in $(seq 1 100); do
 done
 [ -n "$wid" ] || { echo "FAIL: no Brevane window"; cat "$work/app.log"; exit 1; }
 sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The window found first may be replaced while the application starts (slowly, in a sanitizer
+# build): take the one there now.
+geometry=""
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || { echo "FAIL: the Standalone ended"; cat "$work/app.log"; exit 1; }
+  wid=$(xdotool search --name '^Brevane$' 2>/dev/null | tail -1 || true)
+  geometry=$( [ -n "$wid" ] && xdotool getwindowgeometry --shell "$wid" 2>/dev/null || true)
+  [ -n "$geometry" ] && break
+  sleep 0.2
+done
+[ -n "$geometry" ] || { echo "FAIL: no Brevane window to measure"; cat "$work/app.log"; exit 1; }
+eval "$geometry"
 
 shot() { import -window root "$1"; }
 shot "$work/start.png"
