@@ -48,7 +48,7 @@ arm64_packages=(
   libx11-dev:arm64 libxcomposite-dev:arm64 libxcursor-dev:arm64 libxext-dev:arm64
   libxinerama-dev:arm64 libxrandr-dev:arm64 libxrender-dev:arm64 libgl-dev:arm64
   libflac-dev:arm64 libogg-dev:arm64 libvorbis-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
-  libgmock-dev:arm64 liblilv-dev:arm64
+  libgmock-dev:arm64 liblilv-dev:arm64 libxtst-dev:arm64
 )
 
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
