@@ -36,9 +36,10 @@ ARM64_ENGINE_DIR ?= build-arm64-engine
 ARM64_TOOLCHAIN = $(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake
 # What make test-arm64 leaves out under emulation: the tests that start an AArch64 program as a
 # child process or from a script (brevane-render, the Standalone), which the kernel cannot run
-# without qemu registered with binfmt_misc, and jalv, a native host that cannot load an AArch64
-# plug-in. Everything else, the GUI tests included, runs (README: 64-bit ARM).
-ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
+# without qemu registered with binfmt_misc, and the native LV2 hosts (jalv, its GUI, lv2file),
+# which cannot load an AArch64 plug-in. Everything else, the GUI tests included, runs (README:
+# 64-bit ARM).
+ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
 WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
