@@ -23,35 +23,37 @@ using namespace vst2_host;
 
 namespace
 {
-// Runs `blocks` blocks through processReplacing with the host's two input pointers (for a mono
-// input both point at the same channel) and checks every sample against the reference model.
+// Plays block `b` of `in` through processReplacing with the host's two input pointers (for a mono
+// input both point at the same channel), the model playing along, and checks every sample.
+void expectBlockLikeTheModel (Vst2Effect& fx, reference::Widener& model, const Channels& in, int b, int blockSize,
+                              float amount)
+{
+    Channels slice;
+    for (const auto& ch : in)
+        slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
+
+    std::vector<float> left = slice.front(), right = slice.back();
+    std::vector<float> outL (static_cast<size_t> (blockSize), 12345.0f), outR (static_cast<size_t> (blockSize), 12345.0f);
+    float* inputs[2] = { left.data(), right.data() };
+    float* outputs[2] = { outL.data(), outR.data() };
+    fx.effect->processReplacing (fx.effect, inputs, outputs, blockSize);
+
+    Channels expected;
+    model.block (slice, expected, blockSize, amount);
+    int mismatches = 0;
+    for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
+        mismatches += (sameBits (outL[i], expected[0][i]) && sameBits (outR[i], expected[1][i])) ? 0 : 1;
+    ASSERT_EQ (mismatches, 0) << "block " << b;
+}
+
+// Runs `blocks` blocks and checks every sample against the reference model.
 void expectProcessingLikeTheEngine (Vst2Effect& fx, const Channels& in, int blockSize, int blocks, float amount,
                                     double rate)
 {
     reference::Widener model;
     model.prepare (rate);
-
-    std::vector<float> outL (static_cast<size_t> (blockSize)), outR (static_cast<size_t> (blockSize));
-    for (int b = 0; b < blocks; ++b)
-    {
-        Channels slice;
-        for (const auto& ch : in)
-            slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
-
-        std::vector<float> left = slice.front(), right = slice.back();
-        float* inputs[2] = { left.data(), right.data() };
-        float* outputs[2] = { outL.data(), outR.data() };
-        std::fill (outL.begin(), outL.end(), 12345.0f);
-        std::fill (outR.begin(), outR.end(), 12345.0f);
-        fx.effect->processReplacing (fx.effect, inputs, outputs, blockSize);
-
-        Channels expected;
-        model.block (slice, expected, blockSize, amount);
-        int mismatches = 0;
-        for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
-            mismatches += (sameBits (outL[i], expected[0][i]) && sameBits (outR[i], expected[1][i])) ? 0 : 1;
-        ASSERT_EQ (mismatches, 0) << "block " << b;
-    }
+    for (int b = 0; b < blocks && ! testing::Test::HasFatalFailure(); ++b)
+        expectBlockLikeTheModel (fx, model, in, b, blockSize, amount);
 }
 } // namespace
 
@@ -280,7 +282,6 @@ TEST (Vst2Host, FollowsARateSentWhileOn)
         reference::Widener model;
         model.prepare (44100.0);
         float modelRate = 44100.0f;
-        std::vector<float> outL (static_cast<size_t> (blockSize)), outR (static_cast<size_t> (blockSize));
         for (int b = 0; b < blocks; ++b)
         {
             for (const auto& change : c.changes)
@@ -294,20 +295,9 @@ TEST (Vst2Host, FollowsARateSentWhileOn)
                 modelRate = change.rate;
             }
 
-            Channels slice;
-            for (const auto& ch : in)
-                slice.emplace_back (ch.begin() + b * blockSize, ch.begin() + (b + 1) * blockSize);
-            std::vector<float> left = slice[0], right = slice[1];
-            float* inputs[2] = { left.data(), right.data() };
-            float* outputs[2] = { outL.data(), outR.data() };
-            fx.effect->processReplacing (fx.effect, inputs, outputs, blockSize);
-
-            Channels expected;
-            model.block (slice, expected, blockSize, 0.8f);
-            int mismatches = 0;
-            for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
-                mismatches += (sameBits (outL[i], expected[0][i]) && sameBits (outR[i], expected[1][i])) ? 0 : 1;
-            ASSERT_EQ (mismatches, 0) << "block " << b;
+            expectBlockLikeTheModel (fx, model, in, b, blockSize, 0.8f);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
