@@ -548,6 +548,34 @@ TEST_F (RenderFiles, StoppedRenderLeavesTheOldOutputAlone)
     EXPECT_EQ (filesInDir(), juce::StringArray ({ "in.wav", "out.wav" }));
 }
 
+// A render over an earlier output replaces it in one step, and names in any script work: the
+// system's own rename and code page would refuse or garble both on Windows.
+TEST_F (RenderFiles, ReplacesAnEarlierOutputAndTakesNamesInAnyScript)
+{
+    const auto input = file (juce::String::fromUTF8 ("in \xc3\xa9 \xd0\xb6 \xe9\x9f\xb3.wav"));
+    const auto output = file (juce::String::fromUTF8 ("wide \xc3\xa9 \xd0\xb6 \xe9\x9f\xb3.wav"));
+    const auto in = noise (2, 3000, 7u);
+    writeAudio (input, in, 48000.0);
+    output.replaceWithText ("an earlier render");
+
+    for (const float amount : { 0.3f, 0.9f }) // the second render replaces the first
+    {
+        SCOPED_TRACE (amount);
+        const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--bits", "32",
+                                      "--block", "512", "--amount", juce::String (amount) });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (output.getFullPathName())) << run.output;
+        EXPECT_FALSE (run.output.containsChar ('\r')) << "lines end in a plain newline";
+
+        const auto expected = processLikeAHost (in, 48000.0, 512, [amount] (int) { return amount; });
+        const auto written = readAudio (output);
+        ASSERT_EQ (written.channels.size(), 2u);
+        EXPECT_EQ (firstDifference (written.channels[0], expected[0]), -1);
+        EXPECT_EQ (firstDifference (written.channels[1], expected[1]), -1);
+    }
+    EXPECT_EQ (filesInDir(), juce::StringArray (input.getFileName(), output.getFileName())) << "no temporary file left";
+}
+
 TEST_F (RenderFiles, ReadsEveryInputFormatAndWritesTheChosenDepth)
 {
     struct Case

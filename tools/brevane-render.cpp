@@ -6,6 +6,7 @@
 // widened stereo result, with a report and, on request, a picture. With no input it renders a
 // short demo clip that it synthesises. The work is done in tools/render; this is the shell.
 
+#include "Platform.h"
 #include "RenderJob.h"
 #include "Report.h"
 #include "TerminalProgress.h"
@@ -14,8 +15,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
-#include <iostream>
-#include <unistd.h>
 
 namespace
 {
@@ -29,19 +28,22 @@ int main (int argc, char* argv[])
     // Fonts and images need the framework's GUI statics; no display is required.
     juce::ScopedJuceInitialiser_GUI juceInit;
 
+    namespace platform = brevane::render::platform;
+    platform::useBinaryStandardStreams();
+
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    for (const auto& argument : platform::arguments (argc, argv))
+        args.add (juce::String::fromUTF8 (argument.c_str()));
 
     const auto command = brevane::render::parseCommandLine (args, juce::File::getCurrentWorkingDirectory());
     if (command.showHelp)
     {
-        std::cout << brevane::render::usageText();
+        platform::write (stdout, brevane::render::usageText().toStdString());
         return 0;
     }
     if (command.error.isNotEmpty())
     {
-        std::cerr << "brevane-render: " << command.error << std::endl;
+        platform::write (stderr, ("brevane-render: " + command.error + "\n").toStdString());
         return 2;
     }
     const auto& settings = command.settings;
@@ -50,7 +52,7 @@ int main (int argc, char* argv[])
     std::signal (SIGINT, onInterrupt);
     std::signal (SIGTERM, onInterrupt);
 
-    brevane::render::TerminalProgress progress (! settings.quiet && isatty (STDERR_FILENO) != 0);
+    brevane::render::TerminalProgress progress (! settings.quiet && platform::isTerminal (stderr));
     const auto outcome = brevane::render::renderFile (settings,
                                                       [&progress] (double fraction)
                                                       {
@@ -61,11 +63,11 @@ int main (int argc, char* argv[])
 
     if (! outcome.ok())
     {
-        std::cerr << "brevane-render: " << outcome.error << std::endl;
+        platform::write (stderr, ("brevane-render: " + outcome.error + "\n").toStdString());
         return 1;
     }
 
     if (! settings.quiet)
-        std::cout << brevane::render::formatReport (outcome, settings) << std::flush;
+        platform::write (stdout, brevane::render::formatReport (outcome, settings).toStdString());
     return 0;
 }

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "RenderJob.h"
+#include "Platform.h"
 
 #include "DemoClip.h"
 #include "Plot.h"
@@ -132,11 +133,13 @@ struct PendingFile
                                      : "cannot write " + target.getFullPathName() + ": " + streamResult->getErrorMessage();
     }
 
-    // rename() replaces the target in one step: readers see the old file or the new, never half.
+    // Replaces the target in one step: readers see the old file or the new, never half.
     juce::String moveIntoPlace() const
     {
-        if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-            return "cannot write " + target.getFullPathName() + ": " + juce::String (std::strerror (errno));
+        const auto error = platform::replaceFile (temporary.getFile().getFullPathName().toStdString(),
+                                                  target.getFullPathName().toStdString());
+        if (! error.empty())
+            return "cannot write " + target.getFullPathName() + ": " + juce::String::fromUTF8 (error.c_str());
         return {};
     }
 };
