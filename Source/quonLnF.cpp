@@ -7,6 +7,106 @@
 #include <BrevaneFontData.h>
 
 #include <cmath>
+#include <cstring>
+
+#if JUCE_WINDOWS
+namespace
+{
+// The framework's Windows typeface for a font in memory (GDI) gives a character the font does
+// not have the glyph number 0xffff, which has no outline and no width: such text would vanish.
+// Elsewhere (FreeType) it gets the font's missing-glyph shape, glyph 0. This wraps the Windows
+// typeface to do the same: glyph 0, with its own advance, one per character.
+class MissingGlyphTypeface final : public juce::Typeface
+{
+public:
+    MissingGlyphTypeface (juce::Typeface::Ptr windowsTypeface, const void* fontData, size_t fontSize)
+        : juce::Typeface (windowsTypeface->getName(), windowsTypeface->getStyle()), inner (std::move (windowsTypeface))
+    {
+        missingWidth = missingGlyphWidth (static_cast<const juce::uint8*> (fontData), fontSize);
+    }
+
+    float getAscent() const override { return inner->getAscent(); }
+    float getDescent() const override { return inner->getDescent(); }
+    float getHeightToPointsFactor() const override { return inner->getHeightToPointsFactor(); }
+
+    float getStringWidth (const juce::String& text) override
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        getGlyphPositions (text, glyphs, offsets);
+        return offsets.isEmpty() ? 0.0f : offsets.getLast();
+    }
+
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+    {
+        // The inner typeface reads as many UTF-16 units as the text has characters, so it is given
+        // runs without characters beyond 16 bits; those the font has no glyph for anyway.
+        float x = 0.0f;
+        juce::String run;
+        auto flush = [&]
+        {
+            juce::Array<int> runGlyphs;
+            juce::Array<float> runOffsets;
+            inner->getGlyphPositions (run, runGlyphs, runOffsets);
+            for (int i = 0; i < runGlyphs.size(); ++i)
+            {
+                const int glyph = runGlyphs.getUnchecked (i);
+                const bool missing = glyph < 0 || glyph == 0xffff;
+                glyphs.add (missing ? 0 : glyph);
+                xOffsets.add (x);
+                x += missing ? missingWidth : runOffsets[i + 1] - runOffsets[i];
+            }
+            run.clear();
+        };
+
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto character = t.getAndAdvance();
+            if (character <= 0xffff)
+            {
+                run += juce::String::charToString (character);
+                continue;
+            }
+            flush();
+            glyphs.add (0);
+            xOffsets.add (x);
+            x += missingWidth;
+        }
+        flush();
+        xOffsets.add (x);
+    }
+
+    bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override { return inner->getOutlineForGlyph (glyphNumber, path); }
+
+private:
+    // Glyph 0's advance over the font's height (ascent plus descent as Windows measures them,
+    // usWinAscent + usWinDescent), the unit the framework's typefaces work in.
+    static float missingGlyphWidth (const juce::uint8* font, size_t size)
+    {
+        auto read16 = [&] (size_t at) { return at + 2 <= size ? static_cast<int> ((font[at] << 8) | font[at + 1]) : 0; };
+        auto table = [&] (const char* tag) -> size_t
+        {
+            const int count = read16 (4);
+            for (int i = 0; i < count; ++i)
+            {
+                const size_t entry = 12 + 16 * static_cast<size_t> (i);
+                if (entry + 16 <= size && std::memcmp (font + entry, tag, 4) == 0)
+                    return static_cast<size_t> ((read16 (entry + 8) << 16) | read16 (entry + 10));
+            }
+            return 0;
+        };
+        const auto hmtx = table ("hmtx"), os2 = table ("OS/2");
+        const int height = read16 (os2 + 74) + read16 (os2 + 76);
+        if (hmtx == 0 || os2 == 0 || height <= 0)
+            return 0.0f;
+        return static_cast<float> (read16 (hmtx)) / static_cast<float> (height);
+    }
+
+    juce::Typeface::Ptr inner;
+    float missingWidth = 0.0f;
+};
+} // namespace
+#endif
 
 QuonLnF::QuonLnF()
     : outlineBaseColour (0xff92b4d1),
@@ -29,8 +129,13 @@ QuonLnF::~QuonLnF() = default;
 juce::Typeface::Ptr QuonLnF::getTypefaceForFont (const juce::Font&)
 {
     // Deliberately uncached: the framework's typeface cache keeps what this returns.
-    return juce::Typeface::createSystemTypefaceFor (BrevaneFont::BrevaneSansRegular_ttf,
-                                                    static_cast<size_t> (BrevaneFont::BrevaneSansRegular_ttfSize));
+    auto face = juce::Typeface::createSystemTypefaceFor (BrevaneFont::BrevaneSansRegular_ttf,
+                                                         static_cast<size_t> (BrevaneFont::BrevaneSansRegular_ttfSize));
+#if JUCE_WINDOWS
+    face = new MissingGlyphTypeface (face, BrevaneFont::BrevaneSansRegular_ttf,
+                                     static_cast<size_t> (BrevaneFont::BrevaneSansRegular_ttfSize));
+#endif
+    return face;
 }
 
 void QuonLnF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -330,8 +331,18 @@ TEST (QuonLnFTypeface, CharactersOutsideTheRepertoireHaveNoGlyph)
     // Unmapped characters all fall back to the same missing-glyph shape, unlike a real letter.
     const auto missing = renderLine (font, juce::String::charToString (0x00e9));
     EXPECT_GT (testing_support::inkCount (missing), 0);
-    for (juce::juce_wchar c : { 0x00df, 0x20ac, 0x0416 })
+    for (const juce::juce_wchar c : std::initializer_list<juce::juce_wchar> { 0x00df, 0x20ac, 0x0416, 0x1f50a })
         EXPECT_TRUE (testing_support::sameImage (renderLine (font, juce::String::charToString (c)), missing))
             << "U+" << std::hex << c;
     EXPECT_FALSE (testing_support::sameImage (renderLine (font, "e"), missing));
+
+    // It takes its own room, once per character (one outside the 16-bit range too): what follows
+    // is laid out after it.
+    const auto missingThenX = juce::String::charToString (0x00e9) + "x";
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, missingThenX, 0.0f, 30.0f);
+    ASSERT_EQ (glyphs.getNumGlyphs(), 2);
+    EXPECT_GT (glyphs.getGlyph (1).getLeft(), font.getHeight() * 0.2f);
+    EXPECT_TRUE (testing_support::sameImage (renderLine (font, juce::String::charToString (0x1f50a) + "x"),
+                                             renderLine (font, missingThenX)));
 }
