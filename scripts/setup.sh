@@ -6,6 +6,8 @@
 #   scripts/setup.sh --arm64  also the AArch64 cross compiler, the emulator and the arm64 libraries
 #                             (Debian multiarch) that the 64-bit ARM build links
 #   scripts/setup.sh --arm64-engine  only what the engine's own AArch64 test program needs
+#   scripts/setup.sh --windows  also the MinGW-w64 cross compiler, Wine and NSIS (make windows), then
+#                             the static Windows libraries from Debian's sources (windows-deps.sh)
 set -euo pipefail
 
 SUDO=""
@@ -51,6 +53,13 @@ arm64_packages=(
   libgmock-dev:arm64 liblilv-dev:arm64 libxtst-dev:arm64
 )
 
+# Windows (make windows, make test-windows): the cross compiler with the posix thread model the
+# framework needs, Debian's MinGW zlib, Wine to run the tests, NSIS for the installer, and
+# dpkg-dev, with which apt-get unpacks the source packages windows-deps.sh builds.
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+                  wine nsis dpkg-dev zip unzip)
+
+if [ "${1:-}" = "--windows" ]; then packages+=("${windows_packages[@]}"); fi
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 if [ "${1:-}" = "--arm64" ] || [ "${1:-}" = "--arm64-engine" ]; then
   if [ "$1" = "--arm64" ]; then packages+=("${arm64_packages[@]}"); else packages+=("${arm64_engine_packages[@]}"); fi
@@ -87,3 +96,5 @@ fi
 
 # The browser test's npm packages, pinned by their lock file (no browser download).
 bash "$(dirname "$0")/../web/tests/install-deps.sh"
+
+if [ "${1:-}" = "--windows" ]; then bash "$(dirname "$0")/windows-deps.sh" >/dev/null; fi

@@ -206,6 +206,11 @@ TEST (Artwork, AboutPictureShowsCreditsAndTheWebsiteBox)
 
 TEST (Artwork, CommittedPicturesAreWhatTheGeneratorDraws)
 {
+#if ! JUCE_LINUX
+    // The committed pictures are the Linux generator's, from Debian's typeface files; another
+    // system's font rasteriser draws the same outlines with other edge pixels. A Linux build checks.
+    GTEST_SKIP() << "the committed pictures are checked against the Linux generator only";
+#endif
     const auto faces = brevane::artwork::Typefaces::load (brevane::artwork::defaultDosisFolder());
     ASSERT_TRUE (faces.isComplete()) << "fonts-dosis is not installed";
 

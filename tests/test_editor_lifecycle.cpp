@@ -23,7 +23,17 @@ namespace
 // allocator is their own).
 size_t bytesInUse()
 {
+#if defined(_WIN32)
+    // The C runtime's heap, block by block.
+    _HEAPINFO entry {};
+    size_t used = 0;
+    while (_heapwalk (&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY)
+            used += entry._size;
+    return used;
+#else
     return mallinfo2().uordblks;
+#endif
 }
 } // namespace
 

@@ -40,8 +40,9 @@ juce::AudioProcessor::BusesLayout stereoLayout (int inputs = 2) { return testing
 // Plays `blocks` blocks of noise (left and right differ) through the instance with the given main
 // input layout, or with the layout it has when `requestLayout` is false, as a host that never asks
 // for one plays it, and compares every output sample with the reference model of the engine.
+// What it played is appended to `played` when given.
 void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inputs, float value, std::uint32_t seed,
-                                   bool requestLayout = true)
+                                   bool requestLayout = true, std::vector<float>* played = nullptr)
 {
     if (requestLayout)
     {
@@ -82,6 +83,9 @@ void expectProcessesLikeTheEngine (juce::AudioPluginInstance& instance, int inpu
             for (int ch = 0; ch < 2; ++ch)
                 mismatches += sameBits (buffer.getSample (ch, i), expected[static_cast<size_t> (ch)][static_cast<size_t> (i)]) ? 0 : 1;
         ASSERT_EQ (mismatches, 0) << "block " << b;
+        if (played != nullptr)
+            for (int ch = 0; ch < 2; ++ch)
+                played->insert (played->end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
     }
     instance.releaseResources();
 }
@@ -226,13 +230,22 @@ TEST (Vst3Plugin, StateRoundTrip)
     expectStateRoundTrip (&loadVst3);
 }
 
+// BREVANE_VST3_PLAYED names a file to write what was played to (raw 32-bit floats): the Windows
+// installer's test compares the installed plug-in's with the Linux build's, bit for bit.
 TEST (Vst3Plugin, ProcessesLikeTheEngine)
 {
+    std::vector<float> played;
     for (int inputs : { 2, 1 })
     {
         auto loaded = loadVst3();
         ASSERT_NE (loaded.instance, nullptr);
-        expectProcessesLikeTheEngine (*loaded.instance, inputs, 0.7f, 21u);
+        expectProcessesLikeTheEngine (*loaded.instance, inputs, 0.7f, 21u, true, &played);
+    }
+    const auto record = juce::SystemStats::getEnvironmentVariable ("BREVANE_VST3_PLAYED", {});
+    if (record.isNotEmpty())
+    {
+        juce::File file (record);
+        ASSERT_TRUE (file.replaceWithData (played.data(), played.size() * sizeof (float))) << record;
     }
 }
 

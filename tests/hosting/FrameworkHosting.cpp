@@ -12,10 +12,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <sys/utsname.h>
-#undef KeyPress
+#if defined(__linux__)
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <sys/utsname.h>
+ #undef KeyPress
+#endif
 
 namespace juce
 {

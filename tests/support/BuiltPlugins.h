@@ -39,10 +39,12 @@ inline LoadedPlugin loadPlugin (juce::AudioPluginFormat& format, const juce::Str
     return loaded;
 }
 
+// BREVANE_VST3_UNDER_TEST names another copy to load instead of the build's (an installed one).
 inline LoadedPlugin loadVst3 (double rate = 48000.0, int blockSize = 256)
 {
     static juce::VST3PluginFormat format;
-    return loadPlugin (format, juce::File (BREVANE_VST3_BUNDLE).getFullPathName(), rate, blockSize);
+    const auto path = juce::SystemStats::getEnvironmentVariable ("BREVANE_VST3_UNDER_TEST", BREVANE_VST3_BUNDLE);
+    return loadPlugin (format, juce::File (path).getFullPathName(), rate, blockSize);
 }
 
 // The plug-in's own parameters, as a host lists them; hosts may add a bypass of their own.
