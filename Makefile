@@ -19,6 +19,10 @@
 #                framework, run under qemu-aarch64 (make test)
 #   make test-arm64  the whole tree cross-built for 64-bit ARM in build-arm64, its tests run under
 #                qemu-aarch64 (README: 64-bit ARM)
+#   make windows the VST3, Standalone and renderer cross-built for 64-bit Windows with MinGW-w64 in
+#                build-windows, with the installer and the zip (README: Windows)
+#   make test-windows  the Windows tests under Wine in a fresh Wine prefix, the installer's among
+#                them (make test)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -34,6 +38,8 @@ WEB_DIR ?= build-web
 ARM64_DIR ?= build-arm64
 ARM64_ENGINE_DIR ?= build-arm64-engine
 ARM64_TOOLCHAIN = $(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake
+WINDOWS_DIR ?= build-windows
+WINDOWS_TOOLCHAIN = $(CURDIR)/cmake/toolchain-x86_64-w64-mingw32.cmake
 # What make test-arm64 leaves out under emulation: the tests that start an AArch64 program as a
 # child process or from a script (brevane-render, the Standalone), which the kernel cannot run
 # without qemu registered with binfmt_misc, and the native LV2 hosts (jalv, its GUI, lv2file),
@@ -45,7 +51,7 @@ WEB_PORT ?= 8321
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
 .PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
-.PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine
+.PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
 
 all: build
 
@@ -78,6 +84,7 @@ test: build
 	@bash scripts/timed.sh fuzz-smoke $(MAKE) --no-print-directory fuzz-smoke
 	@bash scripts/timed.sh tsan $(MAKE) --no-print-directory tsan
 	@bash scripts/timed.sh arm64-engine $(MAKE) --no-print-directory test-arm64-engine
+	@bash scripts/timed.sh windows $(MAKE) --no-print-directory test-windows
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the whole suite
 # and the libFuzzer targets (every object also carries the fuzzer's coverage counters), so the
@@ -202,3 +209,24 @@ test-arm64: setup-arm64 $(ARM64_DIR)/build.ninja
 		file -L "$$f"; file -L "$$f" | grep -q 'ARM aarch64' || { echo "$$f: not an AArch64 binary"; exit 1; }; \
 	done
 	cd $(ARM64_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS) -E '$(ARM64_SKIP)'
+
+# Windows. The setup builds the static libraries the framework needs (scripts/windows-deps.sh,
+# cached outside the tree); configuring again each time follows that folder when the script
+# changes. The Linux tree (make build) is what the renderer's and the installer's outputs are
+# compared with.
+setup-windows:
+	@bash scripts/timed.sh setup-windows bash scripts/setup.sh --windows
+
+windows: setup-windows
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DBREVANE_WINDOWS_DEPS="$$(bash scripts/windows-deps.sh)" \
+		-DBREVANE_BUILD_BENCH=OFF -DBREVANE_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --build $(WINDOWS_DIR) --target windows-package
+
+# Every run starts from a new Wine prefix, made before the tests start so that none of them pays
+# for it (or races another to make it).
+test-windows: build windows
+	rm -rf $(WINDOWS_DIR)/wine-prefix
+	$(WINDOWS_DIR)/wine-run wineboot --init >/dev/null 2>&1; WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix wineserver -w
+	cd $(WINDOWS_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
