@@ -80,7 +80,7 @@ public:
     {
         if (capBlocks)
             n = std::min (n, announced);
-        const auto in = testing_support::noise (2, std::max (n, 0), rng());
+        const auto in = testing_support::noise (2, std::max (n, 0), static_cast<std::uint32_t> (rng()));
         juce::AudioBuffer<float> buffer (2, std::max (n, 1));
         buffer.clear();
         for (int ch = 0; ch < 2; ++ch)

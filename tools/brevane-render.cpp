@@ -20,7 +20,7 @@ namespace
 {
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void onInterrupt (int) { interrupted = 1; }
+void onInterrupt (int) { interrupted = 1; }
 } // namespace
 
 int main (int argc, char* argv[])

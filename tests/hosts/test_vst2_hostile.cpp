@@ -56,7 +56,7 @@ public:
 
     testing::AssertionResult play (int n, float bad = 0.0f, int badFrom = -1)
     {
-        const auto in = noise (2, n, rng());
+        const auto in = noise (2, n, static_cast<std::uint32_t> (rng()));
         // Never a null channel, not even for an empty block.
         Channels io (2, std::vector<float> (static_cast<size_t> (n + 1)));
         for (size_t ch = 0; ch < 2; ++ch)

@@ -86,7 +86,7 @@ public:
     testing::AssertionResult play (int n, const Wiring& w, float bad = 0.0f, int badFrom = -1)
     {
         const auto frames = static_cast<size_t> (std::max (n, 0));
-        auto in = testing_support::noise (w.monoSource ? 1 : 2, n, rng());
+        auto in = testing_support::noise (w.monoSource ? 1 : 2, n, static_cast<std::uint32_t> (rng()));
         if (badFrom >= 0)
             for (auto& ch : in)
                 std::fill (ch.begin() + badFrom, ch.end(), bad);

@@ -326,7 +326,7 @@ void drawTimeline (juce::Graphics& g, const Fonts& fonts, juce::Rectangle<int> a
         const float x0 = xFor (static_cast<double> (steps[k].frame) / s.sampleRate);
         const float x1 = k + 1 < steps.size() ? xFor (static_cast<double> (steps[k + 1].frame) / s.sampleRate)
                                               : static_cast<float> (lane.getRight());
-        const float y = static_cast<float> (lane.getBottom()) - juce::jlimit (0.0f, 1.0f, steps[k].amount) * lane.getHeight();
+        const float y = static_cast<float> (lane.getBottom()) - juce::jlimit (0.0f, 1.0f, steps[k].amount) * static_cast<float> (lane.getHeight());
         amountShape.lineTo (x0, y);
         amountShape.lineTo (x1, y);
     }
