@@ -151,7 +151,7 @@ package-check: package
 	bash scripts/check-package.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR) $(ARM64_DIR) $(ARM64_ENGINE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(WEB_DIR) $(ARM64_DIR) $(ARM64_ENGINE_DIR) $(WINDOWS_DIR)
 
 # The browser page: Debian's emscripten builds the engine, the width control's geometry and the
 # demo clip into WebAssembly; the folder can be served by any static web server.
@@ -220,7 +220,7 @@ setup-windows:
 windows: setup-windows
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DBREVANE_WINDOWS_DEPS="$$(bash scripts/windows-deps.sh)" \
-		-DBREVANE_BUILD_BENCH=OFF -DBREVANE_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) $(CMAKE_FLAGS)
+		-DBREVANE_BUILD_BENCH=OFF -DBREVANE_LINUX_BUILD_DIR=$(abspath $(BUILD_DIR)) $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	cmake --build $(WINDOWS_DIR) --target windows-package
 
@@ -228,5 +228,5 @@ windows: setup-windows
 # for it (or races another to make it).
 test-windows: build windows
 	rm -rf $(WINDOWS_DIR)/wine-prefix
-	$(WINDOWS_DIR)/wine-run wineboot --init >/dev/null 2>&1; WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix wineserver -w
+	$(WINDOWS_DIR)/wine-run wineboot --init >/dev/null 2>&1 && WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine-prefix wineserver -w
 	cd $(WINDOWS_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)

@@ -57,7 +57,7 @@ arm64_packages=(
 # framework needs, Debian's MinGW zlib, Wine to run the tests, NSIS for the installer, and
 # dpkg-dev, with which apt-get unpacks the source packages windows-deps.sh builds.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-                  wine nsis dpkg-dev zip unzip)
+                  wine nsis dpkg-dev)
 
 if [ "${1:-}" = "--windows" ]; then packages+=("${windows_packages[@]}"); fi
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi

@@ -4,7 +4,8 @@
 # (Debian packages zlib for MinGW, not these). They go into a cache folder that later runs and
 # other clones reuse; the folder's name carries a digest of this script, so a change here builds
 # them again.
-#   scripts/windows-deps.sh          build if needed, print the folder
+#   scripts/windows-deps.sh          build if needed, print the folder (SOURCES in it lists the
+#                                    source packages it was built from)
 #   BREVANE_WINDOWS_DEPS_CACHE=dir   where the cache folders live (default ~/.cache/brevane)
 # Needs scripts/setup.sh --windows (the cross compiler, dpkg-dev for apt-get source).
 set -euo pipefail
@@ -15,6 +16,15 @@ digest="$(sha256sum "$here/windows-deps.sh" | cut -c1-12)"
 prefix="$cache_root/mingw-x86_64-$digest"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# Clones on one machine share the folder: one builds it while the others wait, then use it.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/.windows-deps.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -34,21 +44,30 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix" && mkdir -p "$prefix"
 
 # The source packages, through a private package list: the machine's own apt configuration and
-# lists stay as they are. Bookworm's own release: the security archive's mirror serves no sources
-# here (the libraries only ever decode the plug-in's own embedded pictures and sounds).
+# lists stay as they are. apt-get source takes the newest version the lists offer, so the
+# security and point-release updates come first: the renderer decodes users' own FLAC and Ogg
+# files. A mirror that serves no sources for those suites (some serve none from the security
+# archive) leaves bookworm's own release, said loudly.
 apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-cat > "$apt_dir/sources.list" <<'EOF'
-deb-src http://deb.debian.org/debian bookworm main
-EOF
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
-          -o "APT::Sandbox::User=root")
+packages=(libjpeg-turbo libpng1.6 libogg libvorbis flac)
+fetch_sources() { # sources.list lines...
+  rm -rf "$apt_dir" "$work/src" && mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$work/src"
+  printf '%s\n' "$@" > "$apt_dir/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::Archives=$apt_dir/archives"
+              -o "APT::Sandbox::User=root")
+  apt-get "${opts[@]}" update -q >&2 && (cd "$work/src" && apt-get "${opts[@]}" source -q "${packages[@]}" >&2)
+}
 echo "windows-deps: fetching the source packages" >&2
-apt-get "${apt_opts[@]}" update -q >&2
-(cd "$work" && apt-get "${apt_opts[@]}" source -q libjpeg-turbo libpng1.6 libogg libvorbis flac >&2)
+if ! fetch_sources "deb-src http://deb.debian.org/debian bookworm main" \
+                   "deb-src http://deb.debian.org/debian bookworm-updates main" \
+                   "deb-src http://deb.debian.org/debian-security bookworm-security main"; then
+  echo "windows-deps: WARNING: the updates' sources cannot be fetched here; building bookworm's release versions" >&2
+  fetch_sources "deb-src http://deb.debian.org/debian bookworm main"
+fi
+(cd "$work/src" && ls -1 ./*.dsc | sed 's|^\./||; s|\.dsc$||') > "$prefix/SOURCES"
 
-src() { find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+src() { find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
 
 autotools() {
   local dir="$1"; shift
@@ -81,7 +100,7 @@ open(path, "w").write(text.replace(guarded, "typedef unsigned char boolean;\n"))
 EOF2
 
 echo "windows-deps: libpng" >&2
-autotools "$(src libpng1.6)" --disable-tests --disable-tools
+autotools "$(src libpng1.6)"
 
 echo "windows-deps: libogg" >&2
 autotools "$(src libogg)"

@@ -100,12 +100,12 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-    ; Only what the installer put there: a folder is removed when nothing else is left in it.
+    ; Only what the installer put there: a folder is removed when nothing else is left in it. The
+    ; common VST3 folder stays, whoever made it.
     Delete "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents\x86_64-win\${VST3_BUNDLE}"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents\x86_64-win"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}"
-    RMDir "$COMMONFILES64\VST3"
 
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
 
@@ -116,6 +116,7 @@ Section "Uninstall"
     Delete "$INSTDIR\README.md"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ; The maker's folder, named after us, when the programs were in it and nothing else is.
     RMDir "$PROGRAMFILES64\${COMPANY}"
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

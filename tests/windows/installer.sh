@@ -10,7 +10,8 @@ for file in "$installer" "$windows_tests" "$linux_tests"; do
   if [ ! -f "$file" ]; then echo "missing $file (make windows builds the installer, make build the Linux tests)" >&2; exit 1; fi
 done
 
-export WINEPREFIX="$prefix"
+# The launcher's prefix and wineserver's: both this test's own.
+export BREVANE_WINEPREFIX="$prefix" WINEPREFIX="$prefix"
 rm -rf "$prefix"
 work="$(mktemp -d "${TMPDIR:-/tmp}/brevane-installer.XXXXXX")"
 cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$work" "$prefix"; }
@@ -27,6 +28,11 @@ vst3_dir="$drive/Program Files/Common Files/VST3/Brevane.vst3"
 program_dir="$drive/Program Files/Tessarine/Brevane"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Brevane.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarine Brevane'
+
+# As on a machine with other plug-ins: the common VST3 folder exists and holds another bundle,
+# which the install and the uninstall leave alone.
+other="$drive/Program Files/Common Files/VST3/Other.vst3/Contents/x86_64-win"
+mkdir -p "$other" && echo "someone else's plug-in" > "$other/Other.vst3"
 
 # What the folders an install touches hold before it.
 snapshot() { (cd "$drive" && find "Program Files" "ProgramData/Microsoft/Windows/Start Menu" | LC_ALL=C sort); }
@@ -70,4 +76,5 @@ snapshot > "$work/after"
 diff -u "$work/before" "$work/after" || fail "the uninstall left the folders otherwise than it found them (above)"
 if "$wine_run" reg query "$uninstall_key" >/dev/null 2>&1; then fail "the programs-list entry is still there"; fi
 if "$wine_run" reg query 'HKLM\Software\Tessarine' >/dev/null 2>&1; then fail "HKLM\\Software\\Tessarine is still there"; fi
-echo "uninstalled: the folders and the programs list are as they were"
+[ "$(cat "$other/Other.vst3")" = "someone else's plug-in" ] || fail "the other plug-in was touched"
+echo "uninstalled: the folders are as they were, the registry keys are gone"
