@@ -225,8 +225,6 @@ windows: setup-windows
 	cmake --build $(WINDOWS_DIR) --target windows-package
 
 # Every run starts from a new Wine prefix, made before the tests start so that none of them pays
-# for it (or races another to make it).
+# for it (or races another to make it): tests/windows/run-tests.sh.
 test-windows: build windows
-	rm -rf $(WINDOWS_DIR)/wine-prefix
-	$(WINDOWS_DIR)/wine-run wineboot --init >/dev/null 2>&1 && WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine-prefix wineserver -w
-	cd $(WINDOWS_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
+	xvfb-run -a bash tests/windows/run-tests.sh $(WINDOWS_DIR) $(JOBS)

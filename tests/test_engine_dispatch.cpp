@@ -72,6 +72,9 @@ struct Scenario
     Automation automation = Automation::none;
 };
 
+// Its name, where the framework would print its bytes (test lists and CTest's test names).
+[[maybe_unused]] void PrintTo (const Scenario& s, std::ostream* os) { *os << s.name; }
+
 // Noise with silent stretches (which drive the network's state into subnormals) and quiet ones.
 Channels scenarioInput (const Scenario& s)
 {
