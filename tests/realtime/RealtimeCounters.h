@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace realtime
 {
@@ -25,6 +26,23 @@ struct Counts
     // that scope runs untrapped, so this is 0 or 1 per scope. firstSyscall is its number.
     std::int64_t syscalls = 0;
     long firstSyscall = -1;
+};
+
+// What many counted scopes made together, and the first system call of each scope that made one.
+struct CountsTotal
+{
+    Counts sum;
+    std::vector<long> syscallNumbers;
+
+    void add (const Counts& c)
+    {
+        sum.allocations += c.allocations;
+        sum.releases += c.releases;
+        sum.locks += c.locks;
+        sum.syscalls += c.syscalls;
+        if (c.syscalls > 0)
+            syscallNumbers.push_back (c.firstSyscall);
+    }
 };
 
 // Whether this machine can trap system calls (x86-64 Linux 5.11 or later).

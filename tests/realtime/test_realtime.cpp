@@ -26,6 +26,7 @@
 
 using realtime::CountingScope;
 using realtime::Counts;
+using realtime::CountsTotal;
 
 namespace
 {
@@ -153,8 +154,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingTakesNoLockAndMakesNoSystemCal
             processor.prepareToPlay (44100.0, announced);
             static_cast<void> (playCounted (64, 0.0f, played));
 
-            Counts total;
-            std::vector<long> syscallNumbers;
+            CountsTotal total;
             played = 0;
             size_t step = 0;
             for (double rate : rates)
@@ -165,22 +165,17 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingTakesNoLockAndMakesNoSystemCal
                     processor.getParameters()[0]->setValue (amounts[step % std::size (amounts)]);
                     const float bad = step % 5 == 4 ? badInput[step % std::size (badInput)] : 0.0f;
                     const auto c = playCounted (n, bad, played);
-                    total.allocations += c.allocations;
-                    total.releases += c.releases;
-                    total.locks += c.locks;
-                    total.syscalls += c.syscalls;
-                    if (c.syscalls > 0)
-                        syscallNumbers.push_back (c.firstSyscall);
+                    total.add (c);
                     ++step;
                 }
             }
             const auto what = std::to_string (inputs) + " in, " + std::to_string (outputs) + " out, "
                             + std::to_string (played) + " blocks";
-            EXPECT_EQ (total.allocations, 0) << what;
-            EXPECT_EQ (total.releases, 0) << what;
-            EXPECT_EQ (total.locks, 0) << what;
-            EXPECT_EQ (total.syscalls, 0) << what << "; first system call of each such block: "
-                                          << testing::PrintToString (syscallNumbers);
+            EXPECT_EQ (total.sum.allocations, 0) << what;
+            EXPECT_EQ (total.sum.releases, 0) << what;
+            EXPECT_EQ (total.sum.locks, 0) << what;
+            EXPECT_EQ (total.sum.syscalls, 0) << what << "; first system call of each such block: "
+                                          << testing::PrintToString (total.syscallNumbers);
             EXPECT_EQ (played, static_cast<int> (std::size (rates) * std::size (sizes)));
         }
 }

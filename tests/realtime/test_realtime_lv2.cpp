@@ -23,6 +23,7 @@
 
 using realtime::CountingScope;
 using realtime::Counts;
+using realtime::CountsTotal;
 
 namespace
 {
@@ -90,8 +91,7 @@ TEST (RealtimeSafety, Lv2RunAllocatesNothingTakesNoLockAndMakesNoSystemCall)
         b.resize (longest);
     float control = 0.0f;
 
-    Counts total;
-    std::vector<long> syscallNumbers;
+    CountsTotal total;
     int played = 0;
     size_t step = 0;
     for (double rate : { 8000.0, 44100.0, 96000.0, 384000.0 })
@@ -122,12 +122,7 @@ TEST (RealtimeSafety, Lv2RunAllocatesNothingTakesNoLockAndMakesNoSystemCall)
                     d->run (h, static_cast<std::uint32_t> (n));
                     c = scope.take();
                 }
-                total.allocations += c.allocations;
-                total.releases += c.releases;
-                total.locks += c.locks;
-                total.syscalls += c.syscalls;
-                if (c.syscalls > 0)
-                    syscallNumbers.push_back (c.firstSyscall);
+                total.add (c);
                 ++played;
                 ++step;
             }
@@ -136,10 +131,10 @@ TEST (RealtimeSafety, Lv2RunAllocatesNothingTakesNoLockAndMakesNoSystemCall)
     }
 
     const auto what = std::to_string (played) + " runs";
-    EXPECT_EQ (total.allocations, 0) << what;
-    EXPECT_EQ (total.releases, 0) << what;
-    EXPECT_EQ (total.locks, 0) << what;
-    EXPECT_EQ (total.syscalls, 0) << what << "; first system call of each such run: "
-                                  << testing::PrintToString (syscallNumbers);
+    EXPECT_EQ (total.sum.allocations, 0) << what;
+    EXPECT_EQ (total.sum.releases, 0) << what;
+    EXPECT_EQ (total.sum.locks, 0) << what;
+    EXPECT_EQ (total.sum.syscalls, 0) << what << "; first system call of each such run: "
+                                  << testing::PrintToString (total.syscallNumbers);
     EXPECT_EQ (played, 4 * static_cast<int> (std::size (wirings) * std::size (lengths)));
 }
