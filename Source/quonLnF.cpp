@@ -42,12 +42,11 @@ public:
         // The inner typeface reads as many UTF-16 units as the text has characters, so it is given
         // runs without characters beyond 16 bits; those the font has no glyph for anyway.
         float x = 0.0f;
-        juce::String run;
-        auto flush = [&]
+        auto flush = [&] (juce::String::CharPointerType from, juce::String::CharPointerType to)
         {
             juce::Array<int> runGlyphs;
             juce::Array<float> runOffsets;
-            inner->getGlyphPositions (run, runGlyphs, runOffsets);
+            inner->getGlyphPositions (juce::String (from, to), runGlyphs, runOffsets);
             for (int i = 0; i < runGlyphs.size(); ++i)
             {
                 const int glyph = runGlyphs.getUnchecked (i);
@@ -56,23 +55,21 @@ public:
                 xOffsets.add (x);
                 x += missing ? missingWidth : runOffsets[i + 1] - runOffsets[i];
             }
-            run.clear();
         };
 
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        auto runStart = text.getCharPointer();
+        for (auto t = runStart; ! t.isEmpty();)
         {
-            const auto character = t.getAndAdvance();
-            if (character <= 0xffff)
-            {
-                run += juce::String::charToString (character);
+            const auto here = t;
+            if (t.getAndAdvance() <= 0xffff)
                 continue;
-            }
-            flush();
+            flush (runStart, here);
             glyphs.add (0);
             xOffsets.add (x);
             x += missingWidth;
+            runStart = t;
         }
-        flush();
+        flush (runStart, text.getCharPointer().findTerminatingNull());
         xOffsets.add (x);
     }
 

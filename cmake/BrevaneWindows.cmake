@@ -17,3 +17,15 @@ file(CHMOD "${BREVANE_WINE_RUN}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUT
 if(CMAKE_CROSSCOMPILING)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${BREVANE_WINE_RUN}")
 endif()
+
+# pkg-config's findings are cached by module list, not by where it looked: when the library folder
+# changes (scripts/windows-deps.sh changed, so its digest did), look the libraries up again.
+if(NOT "${BREVANE_WINDOWS_DEPS}" STREQUAL "${BREVANE_WINDOWS_DEPS_LOOKED_UP}")
+    get_cmake_property(cached CACHE_VARIABLES)
+    foreach(variable IN LISTS cached)
+        if(variable MATCHES "^(__pkg_config_checked|pkgcfg_lib)_BREVANE_(CODECS|WINDOWS_LIBS)")
+            unset(${variable} CACHE)
+        endif()
+    endforeach()
+    set(BREVANE_WINDOWS_DEPS_LOOKED_UP "${BREVANE_WINDOWS_DEPS}" CACHE INTERNAL "")
+endif()
