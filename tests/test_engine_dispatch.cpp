@@ -9,7 +9,7 @@
 // a cross build runs cheaply under emulation; the processor's test is left out of that one.
 
 #if BREVANE_ENGINE_ONLY
-    #include "support/FlushDenormals.h"
+    #include "FlushDenormals.h"
     #include "support/Signals.h"
 #else
     #include "support/Harness.h"
@@ -29,7 +29,9 @@ using namespace testing_support;
 using brevane::SimdLevel;
 using brevane::WideningEngine;
 
-#if ! BREVANE_ENGINE_ONLY
+#if BREVANE_ENGINE_ONLY
+using ScopedFlushDenormals = brevane::ScopedFlushDenormals; // the LV2 plug-in's, the same bits
+#else
 using ScopedFlushDenormals = juce::ScopedNoDenormals; // the plug-in's own
 #endif
 

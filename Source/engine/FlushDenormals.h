@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Flushes denormals on this thread for the scope's life, as the processor does around its block
-// (the same bits of the same control register), so that every format gives the same output.
+// (the same bits of the same control register), so that every format gives the same output: the
+// LV2 plug-in, and the engine's own test program built without the framework.
 // Plain register reads and writes: no system call.
 
 #pragma once
