@@ -24,20 +24,31 @@ sources=/etc/apt/sources.list.d/debian.sources
 if [ "$(id -u)" -ne 0 ]; then echo "fresh-check: needs root (chroot, mounts)" >&2; exit 2; fi
 command -v mmdebstrap >/dev/null || bash "$repo/scripts/setup.sh" --fresh-check
 
+# A bind mount left behind would share the device of what it shows (the compiler cache, /dev),
+# so nothing is deleted while anything is still mounted below the root.
+remove_root() {
+  [ -d "$root" ] || return 0
+  if findmnt -rno TARGET | grep -q "^$root/"; then
+    echo "fresh-check: something is still mounted under $root; left in place" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$root"
+}
+
 mounted=()
 cleanup() {
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
-  if [ "${FRESH_KEEP:-0}" != 1 ] && [ -d "$root" ]; then rm -rf --one-file-system "$root"; fi
+  if [ "${FRESH_KEEP:-0}" != 1 ]; then remove_root; fi
 }
 trap cleanup EXIT
-bind() { mkdir -p "$2"; mount "$@" && mounted+=("${*: -1}"); }
+mount_at() { local target="${*: -1}"; mkdir -p "$target"; mount "$@" && mounted+=("$target"); }
 
 step() { echo "== fresh-check: $*"; }
 start=$(date +%s)
 elapsed() { echo "$(( $(date +%s) - start )) s"; }
 
-rm -rf --one-file-system "$root"
+remove_root
 mkdir -p "$fresh_dir"
 step "minimal Debian 12 root in $root"
 mmdebstrap --quiet --variant=apt --include=ca-certificates,git,make,sudo bookworm "$root" "$sources"
@@ -48,15 +59,15 @@ cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates
 cp /etc/resolv.conf /etc/hosts "$root/etc/"
 chroot "$root" update-ca-certificates >/dev/null
 
-bind -t proc proc "$root/proc"
-bind -t sysfs sysfs "$root/sys"
-bind --rbind /dev "$root/dev"
-bind -t tmpfs tmpfs "$root/tmp"
-bind -t tmpfs tmpfs "$root/dev/shm"
+mount_at -t proc proc "$root/proc"
+mount_at -t sysfs sysfs "$root/sys"
+mount_at --rbind /dev "$root/dev"
+mount_at -t tmpfs tmpfs "$root/tmp"
+mount_at -t tmpfs tmpfs "$root/dev/shm"
 if [ "$share_ccache" = 1 ] && command -v ccache >/dev/null; then
   cache="$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")"
   mkdir -p "$cache"
-  bind --bind "$cache" "$root/root/.cache/ccache"
+  mount_at --bind "$cache" "$root/root/.cache/ccache"
 fi
 
 commit="$(git -C "$repo" rev-parse HEAD)"
