@@ -176,6 +176,8 @@ if(TARGET Brevane_VST)
     string(APPEND provides ", vst-plugin")
 endif()
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "${provides}")
+# brevane-desktop needs PipeWire and its session manager; the plug-ins do not.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pipewire-bin, wireplumber")
 
 # What the package check (scripts/check-package.sh) needs to know about this build.
 file(GENERATE OUTPUT "${packaging_dir}/check-package.env" CONTENT

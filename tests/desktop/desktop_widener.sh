@@ -103,7 +103,7 @@ default_sink() {
     timeout 5 pw-metadata -n default 0 "$key" 2>/dev/null |
         sed -n "s/^update: id:0 key:'$key' value:'{ *\"name\": *\"\(.*\)\" *}' type:.*$/\1/p"
 }
-node_present() { timeout 5 pw-cli ls Node 2>/dev/null | grep -q "node.name = \"$1\"$"; }
+node_present() { grep -q "node.name = \"$1\"$" <<<"$(timeout 5 pw-cli ls Node 2>/dev/null)"; }
 # Waits at most SECONDS for a check to hold.
 wait_for() {
     local end=$((SECONDS + $1))
@@ -146,6 +146,17 @@ record_once() {
     recorder_pid=""
 }
 
+# Whether the widener's sink is suspended (WirePlumber suspends a sink idle for 5 s; the plug-in
+# is then instantiated anew on resume, and its Amount ramps up from 0 again).
+suspended() {
+    local id
+    id=$(timeout 5 pw-cli ls Node 2>/dev/null | awk -v want="node.name = \"$sink\"" '
+        /^[[:space:]]*id [0-9]+, type / { id = $2; sub(/,$/, "", id) }
+        { line = $0; sub(/^[[:space:]]+/, "", line) }
+        line == want { print id; exit }')
+    [ -n "$id" ] && grep -q 'state: "suspended"' <<<"$(timeout 5 pw-cli info "$id" 2>/dev/null)"
+}
+
 # Plays INPUT and compares what SINK played with EXPECTED (wav_compare.py ... SKIP [BELOW]). A
 # dropout (a period not delivered in time on a loaded machine) is no fault of the widener: that
 # take is played again, three takes at most; any other difference fails at once.
@@ -154,6 +165,11 @@ check_playback() {
     shift 4
     local take status
     for take in 1 2 3; do
+        # Every take starts from the suspended sink: one that is suspended while it plays would
+        # start its Amount's ramp again in the middle.
+        if node_present "$sink"; then
+            wait_for 20 suspended || fail "the idle widener was not suspended"
+        fi
         record_once "$input" "$work/$name.wav" "$sink_to_record"
         status=0
         python3 "$here/wav_compare.py" "$work/$name.wav" "$expected" "$@" || status=$?
@@ -218,15 +234,6 @@ step "amount: set live, kept while the idle sink is suspended and resumed"
 "$command" amount 25% | tee "$work/amount.log"
 grep -q "set live" "$work/amount.log" || fail "Amount was not set live"
 grep -q 'control = { amount = 0.25 }' "$conf" || fail "Amount not written into $conf"
-# WirePlumber suspends a sink idle for 5 s; the plug-in is then instantiated anew on resume.
-suspended() {
-    local id
-    id=$(timeout 5 pw-cli ls Node 2>/dev/null | awk -v want="node.name = \"$sink\"" '
-        /^[[:space:]]*id [0-9]+, type / { id = $2; sub(/,$/, "", id) }
-        { line = $0; sub(/^[[:space:]]+/, "", line) }
-        line == want { print id; exit }')
-    [ -n "$id" ] && timeout 5 pw-cli info "$id" 2>/dev/null | grep -q 'state: "suspended"'
-}
 wait_for 20 suspended || fail "the idle widener was not suspended"
 check_playback live "$work/audio/input.wav" test_speakers "$work/audio/lv2-0.25.wav" "$ramp" 0.9 ||
     fail "the live Amount did not hold"
@@ -251,6 +258,14 @@ wait_for 10 real_default || fail "no usable default sink ($(default_sink))"
 "$command" status | tee "$work/status"
 grep -q "^sink: missing" "$work/status" || fail "status does not say the sink is missing"
 grep -q "^runs as: process" "$work/status" || fail "the keeper stopped"
+# The module's nofail: the chain's process stays up without its plug-in (rather than failing and
+# being started again and again).
+read -r _ chain <"$XDG_RUNTIME_DIR/brevane-desktop.pid"
+sleep 6
+read -r _ chain_later <"$XDG_RUNTIME_DIR/brevane-desktop.pid"
+if [ -z "$chain" ] || [ "$chain" != "$chain_later" ] || ! kill -0 "$chain" 2>/dev/null; then
+    fail "the filter chain's process did not stay up without the plug-in ($chain, then $chain_later)"
+fi
 
 step "off: the previous default again, audio unchanged"
 "$command" off || fail "off failed"

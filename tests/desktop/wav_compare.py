@@ -9,11 +9,12 @@
 # started its Amount's ramp earlier than the offline one). Prints the correlation of left and
 # right in both files and fails when the recording's is not below CORRELATION_BELOW (if given).
 #
-# Exits 3 for a dropout: a period the player or the graph did not deliver in time on a loaded
-# machine, which leaves a gap in what reached the sink (or in what reached the plug-in). The
-# widening keeps the mono sum, left plus right, equal to the input's twice, so a frame whose sum
-# is 0 where the input's is not was silence at the plug-in's input or after it, whatever the
-# Amount: a dropout, not a wrong output. Any other difference is a failure (exit 1).
+# Exits 3 for a dropout: a period that the player, the graph or the recorder did not handle in
+# time on a loaded machine. Two kinds show: a gap of silence in what reached the plug-in or the
+# sink (the widening keeps left plus right equal to twice the input, so a frame whose sum is 0
+# where the input's is not was silence there, whatever the Amount), and a period the recorder
+# lost or took twice (from there on the recording is the expected output, bit for bit, shifted).
+# Any other difference is a failure (exit 1).
 import math
 import struct
 import sys
@@ -58,6 +59,15 @@ def first_input(left, right):
     return None
 
 
+# Whether the recording from frame r on is the expected output from some other frame on.
+def shifted(rraw, r, eraw, length=64):
+    where = {frame: k for k, frame in enumerate(eraw)}
+    k = where.get(rraw[r])
+    if k is None or r + length > len(rraw) or k + length > len(eraw):
+        return None
+    return k if rraw[r:r + length] == eraw[k:k + length] else None
+
+
 def main():
     rec_path, exp_path, skip = sys.argv[1], sys.argv[2], int(sys.argv[3])
     below = float(sys.argv[4]) if len(sys.argv) > 4 else None
@@ -78,7 +88,11 @@ def main():
         if rraw[offset + k] != eraw[k]:
             got, want = (rl[offset + k], rr[offset + k]), (el[k], er[k])
             if got[0] + got[1] == 0.0 and want[0] + want[1] != 0.0:
-                print("dropout at frame %d of %d: recorded %r, expected %r" % (k - estart, n, got, want))
+                print("dropout at frame %d of %d: silence where %r was expected" % (k - estart, n, want))
+                sys.exit(3)
+            other = shifted(rraw, offset + k, eraw)
+            if other is not None:
+                print("dropout at frame %d of %d: the recording goes on from frame %d" % (k - estart, n, other - estart))
                 sys.exit(3)
             sys.exit("FAIL: frame %d of %d differs: recorded %r, expected %r" % (k - estart, n, got, want))
         compared += 1
