@@ -4,9 +4,11 @@
 # Both are 32-bit float stereo WAV files. The recording starts before the playback, with silence
 # or the decaying tail of what the widener played before, whose left and right cancel exactly
 # (the input was silent): it is aligned on its first frame whose left plus right is not 0,
-# against the expected file's first such frame. From SKIP frames after that point to the end of the expected file, every sample
-# must be equal, bit for bit; the first SKIP frames are only counted (a plug-in instance may have
-# started its Amount's ramp earlier than the offline one). Prints the correlation of left and
+# against the expected file's first such frame. From SKIP frames after that point to the expected
+# file's last such frame, every sample must be equal, bit for bit (after it only the widener's tail
+# rings out of a silent input, where a lost period would not show as one); the first SKIP frames
+# are only counted (a plug-in instance may have started its Amount's ramp earlier than the
+# offline one). Prints the correlation of left and
 # right in both files and fails when the recording's is not below CORRELATION_BELOW (if given).
 #
 # Exits 3 for a dropout: a period that the player, the graph or the recorder did not handle in
@@ -79,7 +81,7 @@ def main():
     if start is None:
         sys.exit("FAIL: nothing of the input in the recording (%d frames)" % len(rraw))
     offset = start - estart
-    n = len(eraw) - estart
+    n = max(k for k in range(len(el)) if el[k] + er[k] != 0.0) + 1 - estart
     if offset + estart + n > len(rraw):
         sys.exit("FAIL: the recording ends %d frames early" % (offset + estart + n - len(rraw)))
     head = sum(1 for k in range(estart, estart + min(skip, n)) if rraw[offset + k] != eraw[k])
