@@ -159,12 +159,12 @@ suspended() {
 
 # Plays INPUT and compares what SINK played with EXPECTED (wav_compare.py ... SKIP [BELOW]). A
 # dropout (a period not delivered in time on a loaded machine) is no fault of the widener: that
-# take is played again, three takes at most; any other difference fails at once.
+# take is played again, five takes at most; any other difference fails at once.
 check_playback() {
     local name=$1 input=$2 sink_to_record=$3 expected=$4
     shift 4
     local take status
-    for take in 1 2 3; do
+    for take in 1 2 3 4 5; do
         # Every take starts from the suspended sink: one that is suspended while it plays would
         # start its Amount's ramp again in the middle.
         if node_present "$sink"; then

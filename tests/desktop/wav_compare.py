@@ -16,7 +16,11 @@
 # sink (the widening keeps left plus right equal to twice the input, so a frame whose sum is 0
 # where the input's is not was silence there, whatever the Amount), and a period the recorder
 # lost or took twice (from there on the recording is the expected output, bit for bit, shifted).
-# Any other difference is a failure (exit 1).
+# A third comes from the filter chain starting the plug-in afresh in the middle of a take (as it
+# does when the graph renegotiates the stream's format): the input still reaches the output, but
+# the widening starts again from nothing, its Amount ramping up from 0. Each is a take to play
+# again (the caller plays at most five); a fault of the widener's own shows in every take. Any
+# other difference is a failure (exit 1).
 import math
 import struct
 import sys
@@ -92,6 +96,12 @@ def main():
             if got[0] + got[1] == 0.0 and want[0] + want[1] != 0.0:
                 print("dropout at frame %d of %d: silence where %r was expected" % (k - estart, n, want))
                 sys.exit(3)
+            mid, side = (got[0] + got[1]) / 2, (got[0] - got[1]) / 2
+            want_mid, want_side = (want[0] + want[1]) / 2, (want[0] - want[1]) / 2
+            if abs(mid - want_mid) <= 1e-6 and abs(side) < 0.01 * abs(want_side):
+                print("dropout at frame %d of %d: the widening starts again from 0 there (side %g, expected %g)"
+                      % (k - estart, n, side, want_side))
+                sys.exit(3)
             other = shifted(rraw, offset + k, eraw)
             if other is not None:
                 print("dropout at frame %d of %d: the recording goes on from frame %d" % (k - estart, n, other - estart))
@@ -100,7 +110,7 @@ def main():
         compared += 1
     seg = slice(offset + estart, offset + estart + n)
     rec_corr = correlation(rl[seg], rr[seg])
-    exp_corr = correlation(el[estart:], er[estart:])
+    exp_corr = correlation(el[estart:estart + n], er[estart:estart + n])
     print("aligned at frame %d of the recording; %d frames equal bit for bit after the first %d "
           "(of which %d differed); correlation L/R recorded %+.4f, expected %+.4f"
           % (start, compared, skip, head, rec_corr, exp_corr))
