@@ -28,6 +28,8 @@ packages=(
   # LV2 checks and hosting
   lv2-dev lilv-utils liblilv-dev jalv jackd2 lv2file
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
+  # the whole-desktop widener's test: a private PipeWire with its session manager on a D-Bus session
+  pipewire pipewire-bin wireplumber dbus-daemon dbus-bin
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools
