@@ -17,6 +17,7 @@ namespace reference
 
 struct Widener
 {
+    // The line at ordinary rates; a rate whose 6 ms need more gets a longer one (see prepare).
     static constexpr int lineSize = 10000;
 
     // ramp
@@ -33,10 +34,22 @@ struct Widener
     void prepare (double sampleRate)
     {
         rate = sampleRate;
-        len = static_cast<int> (sampleRate * 0.05);
+        len = std::max (1, static_cast<int> (sampleRate * 0.05)); // a ramp of at least one sample
         inv = 1.0 / len;
         cur = tgt;
         left = 0;
+
+        // Room for the longest delay and the taps beyond it; what the line held stays in it,
+        // oldest first, the newest sample (which stands twice) at the end of the old length.
+        const size_t needed = static_cast<size_t> (sampleRate * 0.006) + 8;
+        for (int p = 0; p < 2; ++p)
+            if (line[p].size() < needed)
+            {
+                std::vector<double> longer (needed, 0.0);
+                std::rotate_copy (line[p].begin(), line[p].begin() + pos[p] + 1, line[p].end(), longer.begin());
+                pos[p] = static_cast<int> (line[p].size()) - 1;
+                line[p] = std::move (longer);
+            }
     }
 
     // The value that reaches the formulas: finite, within 0..1.
@@ -74,7 +87,11 @@ struct Widener
             std::fill (l.begin(), l.end(), 0.0);
     }
 
-    double tap (int path, int index) const { return line[path][static_cast<size_t> (index < 0 ? index + lineSize : index)]; }
+    double tap (int path, int index) const
+    {
+        const auto& l = line[path];
+        return l[static_cast<size_t> (index < 0 ? index + static_cast<int> (l.size()) : index)];
+    }
 
     // One block: `in` holds 1 or 2 channels, `out` receives 2.
     void block (const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int n, float amount)
@@ -110,7 +127,7 @@ struct Widener
             {
                 const double y = allpass (p, x[p]);
                 line[p][static_cast<size_t> (pos[p])] = y;
-                pos[p] = (pos[p] + 1) % lineSize;
+                pos[p] = (pos[p] + 1) % static_cast<int> (line[p].size());
                 line[p][static_cast<size_t> (pos[p])] = y;
 
                 const int j = pos[p] - whole;
