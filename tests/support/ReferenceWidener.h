@@ -20,6 +20,11 @@ struct Widener
     // The line at ordinary rates; a rate whose 6 ms need more gets a longer one (see prepare).
     static constexpr int lineSize = 10000;
 
+    // The line's length at a rate: 10000 samples, or the whole samples of 6 ms and 6 more where
+    // that is longer. How far back the line remembers shows when a higher rate reads further
+    // back right after a change, so the model keeps exactly this much.
+    static size_t lineFor (double sampleRate) { return std::max<size_t> (lineSize, static_cast<size_t> (sampleRate * 0.006) + 6); }
+
     // ramp
     double cur = 0.0, tgt = 0.0, inc = 0.0, inv = 1.0 / 2210.0;
     int left = 0, len = 2210;
@@ -39,16 +44,18 @@ struct Widener
         cur = tgt;
         left = 0;
 
-        // Room for the longest delay and the taps beyond it; what the line held stays in it,
-        // oldest first, the newest sample (which stands twice) at the end of the old length.
-        const size_t needed = static_cast<size_t> (sampleRate * 0.006) + 8;
+        // A new length keeps the newest samples the line held (all of them, when it grows), in
+        // order, the write position (the newest sample, which stands twice) at the last one kept.
+        const size_t length = lineFor (sampleRate);
         for (int p = 0; p < 2; ++p)
-            if (line[p].size() < needed)
+            if (line[p].size() != length)
             {
-                std::vector<double> longer (needed, 0.0);
-                std::rotate_copy (line[p].begin(), line[p].begin() + pos[p] + 1, line[p].end(), longer.begin());
-                pos[p] = static_cast<int> (line[p].size()) - 1;
-                line[p] = std::move (longer);
+                const size_t kept = std::min (length, line[p].size());
+                std::vector<double> newest (length, 0.0);
+                for (size_t back = 0; back < kept; ++back)
+                    newest[kept - 1 - back] = tap (p, pos[p] - static_cast<int> (back));
+                pos[p] = static_cast<int> (kept) - 1;
+                line[p] = std::move (newest);
             }
     }
 
