@@ -470,7 +470,7 @@ TEST_F (RenderFiles, RefusalsSayWhyExitNonZeroAndLeaveNoFile)
               return renderTo (output);
           },
           "it is a folder", 1 },
-        { "rate beyond the delay line", [&] { inputAt (2, 2000000.0); return renderTo (output); }, "sample rate is 2000000 Hz", 1 },
+        { "rate beyond the engine's limit", [&] { inputAt (2, 20000000.0); return renderTo (output); }, "sample rate is 20000000 Hz", 1 },
         { "rate too low", [&] { inputAt (1, 4000.0); return renderTo (output); }, "sample rate is 4000 Hz", 1 },
         { "output folder is a file",
           [&]
