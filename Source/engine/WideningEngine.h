@@ -145,7 +145,7 @@ struct AllpassChain
 class DelayLine
 {
 public:
-    // Rates up to this one get their full delay; 32 x 384 kHz, above any oversampling a host offers.
+    // Rates up to this one get their full delay: 32 x 384 kHz.
     static constexpr double maxFullDelayRate = 12288000.0;
     // Samples beyond the whole part of the longest delay: the taps reach three further back, the
     // newest sample stands twice, and a ramp's running sum may end a few ulps above 1.
@@ -158,8 +158,10 @@ public:
     static int sizeFor (double sampleRate) noexcept
     {
         const double longest = sampleRate * maxDelaySeconds;
-        if (! (longest < static_cast<double> (maxSize - margin)))
-            return longest > 0.0 ? maxSize : minSize; // NaN: the smallest
+        if (! (longest > 0.0))
+            return minSize; // also for NaN
+        if (longest >= static_cast<double> (maxSize - margin))
+            return maxSize;
         return std::max (minSize, static_cast<int> (longest) + margin);
     }
 
