@@ -3,7 +3,7 @@
 #   make test    install dependencies, build, run every test
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
-#   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
+#   make install copy the built plug-ins into ~/.vst3, ~/.lv2, ~/.clap (and ~/.vst when VST2 is built)
 #   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
 #   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
 #   make package-check  lintian on the .deb, install it with apt-get, check, remove it (root; make test)
