@@ -149,10 +149,10 @@ fold-down of its output stays exactly what went in. Its one control, Amount,
 drives a four-section all-pass network and a short interpolated delay whose
 result is added to the left channel and subtracted from the right.
 .
-This package holds the plug-in as an LV2 bundle, a CLAP plug-in, a VST3 bundle
-and a plug-in for the VST2 ABI (built against the fst header; not a licensed VST build), the
-same plug-in as a program of its own (brevane), and brevane-render, which
-widens audio files from the command line.")
+This package holds the plug-in as an LV2 bundle, a CLAP plug-in, a VST3
+bundle and a plug-in for the VST2 ABI (built against the fst header; not a
+licensed VST build), the same plug-in as a program of its own (brevane), and
+brevane-render, which widens audio files from the command line.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME};/")
 
