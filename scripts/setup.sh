@@ -27,6 +27,8 @@ packages=(
   # LV2 checks and hosting
   lv2-dev lilv-utils liblilv-dev jalv jackd2 lv2file
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
+  # a CLAP host nobody here wrote, for the CLAP plug-in's end-to-end test
+  qtractor
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools

@@ -167,6 +167,9 @@ TEST_F (ClapGui, OpensAtItsSizeAndShowsTheHostsValue)
     EXPECT_EQ (w, 648u);
     EXPECT_EQ (h, 243u);
     EXPECT_FALSE (gui->can_resize (plugin));
+    clap_gui_resize_hints hints { true, true, false, 0, 0 };
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints)); // hosts complain without them
+    EXPECT_FALSE (hints.can_resize_horizontally || hints.can_resize_vertically);
     EXPECT_FALSE (gui->set_size (plugin, 800, 300));
 
     moveTo (700, 300); // outside the editor: no hover overlay

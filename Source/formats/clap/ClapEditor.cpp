@@ -142,7 +142,13 @@ bool getSize (const clap_plugin* p, std::uint32_t* width, std::uint32_t* height)
 }
 
 bool canResize (const clap_plugin*) { return false; }
-bool resizeHints (const clap_plugin*, clap_gui_resize_hints*) { return false; }
+bool resizeHints (const clap_plugin*, clap_gui_resize_hints* hints)
+{
+    if (hints == nullptr)
+        return false;
+    *hints = clap_gui_resize_hints { false, false, false, 0, 0 }; // one size only
+    return true;
+}
 
 // The one size there is.
 bool adjustSize (const clap_plugin* p, std::uint32_t* width, std::uint32_t* height)
