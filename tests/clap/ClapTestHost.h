@@ -2,8 +2,8 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// A small CLAP host of our own for the tests: it loads the built .clap as a host does (dlopen,
-// clap_entry, the plug-in factory), offers the host extensions a test asks for (params with
+// A small CLAP host of our own for the tests: it loads the built .clap as a host does (dlopen or
+// LoadLibrary, clap_entry, the plug-in factory), offers the host extensions a test asks for (params with
 // request_flush, timer-support), and hands the plug-in event lists and buffers. It links nothing
 // of the plug-in; the ABI declarations are the plug-in's own header, which is what is under test.
 
@@ -15,20 +15,35 @@
 
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace clap_test
 {
 
+// The binary's clap_entry, as the system's loader finds it (Windows: the build runs under Wine).
+inline const void* loadEntry (const char* path)
+{
+#if defined(_WIN32)
+    HMODULE library = LoadLibraryA (path);
+    return library != nullptr ? reinterpret_cast<const void*> (GetProcAddress (library, "clap_entry")) : nullptr;
+#else
+    void* library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? dlsym (library, "clap_entry") : nullptr;
+#endif
+}
+
 inline const clap_plugin_entry* entry()
 {
     static const clap_plugin_entry* loaded = [] () -> const clap_plugin_entry* {
-        void* library = dlopen (BREVANE_CLAP_BINARY, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
-        auto* e = static_cast<const clap_plugin_entry*> (dlsym (library, "clap_entry"));
+        auto* e = static_cast<const clap_plugin_entry*> (loadEntry (BREVANE_CLAP_BINARY));
         if (e == nullptr || ! e->init (BREVANE_CLAP_BINARY))
             return nullptr;
         return e; // stays loaded for the whole run: the framework's statics belong to it
