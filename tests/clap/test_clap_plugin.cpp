@@ -122,6 +122,12 @@ TEST (ClapPlugin, DescribesItselfToHosts)
         ASSERT_TRUE (params->value_to_text (one.plugin, 0, t.value, buffer, sizeof buffer));
         EXPECT_STREQ (buffer, t.text);
     }
+    for (double odd : { notANumber, inf, 1e300, -1e300 })
+    {
+        char buffer[64] = "unchanged";
+        ASSERT_TRUE (params->value_to_text (one.plugin, 0, odd, buffer, sizeof buffer)) << odd;
+        EXPECT_STRNE (buffer, "unchanged") << odd;
+    }
     char tiny[4];
     ASSERT_TRUE (params->value_to_text (one.plugin, 0, 0.5, tiny, sizeof tiny));
     EXPECT_STREQ (tiny, "50.");

@@ -93,7 +93,9 @@ bool paramsValueToText (const clap_plugin*, clap_id id, double value, char* buff
 {
     if (id != amountId || buffer == nullptr || capacity == 0)
         return false;
-    const auto text = amountText().getText (static_cast<float> (value), 0).toStdString();
+    // Within what a float holds (NaN and infinities are floats too), so the conversion is defined.
+    const double representable = value > 1.0e30 ? 1.0e30 : value < -1.0e30 ? -1.0e30 : value;
+    const auto text = amountText().getText (static_cast<float> (representable), 0).toStdString();
     const auto n = std::min<size_t> (text.size(), capacity - 1);
     std::memcpy (buffer, text.data(), n);
     buffer[n] = '\0';
