@@ -4,7 +4,7 @@
 #   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root; CI)
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
-#   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
+#   make install copy the built plug-ins into ~/.vst3, ~/.lv2, ~/.clap (and ~/.vst when VST2 is built)
 #   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
 #   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
 #   make package-check  lintian on the .deb, install it with apt-get, check, remove it (root; make test)
@@ -43,10 +43,10 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_TOOLCHAIN = $(CURDIR)/cmake/toolchain-x86_64-w64-mingw32.cmake
 # What make test-arm64 leaves out under emulation: the tests that start an AArch64 program as a
 # child process or from a script (brevane-render, the Standalone), which the kernel cannot run
-# without qemu registered with binfmt_misc, and the native LV2 hosts (jalv, its GUI, lv2file),
-# which cannot load an AArch64 plug-in. Everything else, the GUI tests included, runs (README:
+# without qemu registered with binfmt_misc, and the native LV2 hosts (jalv, its GUI, lv2file) and
+# Qtractor's CLAP scanner, which cannot load an AArch64 plug-in. Everything else, the GUI tests included, runs (README:
 # 64-bit ARM).
-ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
+ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Qtractor\.scansClap$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
 WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
@@ -60,7 +60,7 @@ all: build
 # package lists changed since it last ran here, not on every build.
 SETUP_STAMP = $(BUILD_DIR)/.setup-done
 setup:
-	@bash scripts/timed.sh setup bash scripts/setup.sh
+	@bash scripts/setup.sh
 	@mkdir -p $(BUILD_DIR) && touch $(SETUP_STAMP)
 
 $(SETUP_STAMP): scripts/setup.sh web/tests/package-lock.json
@@ -73,7 +73,7 @@ $(BUILD_DIR)/build.ninja:
 configure: $(BUILD_DIR)/build.ninja
 
 build: $(SETUP_STAMP) configure
-	@bash scripts/timed.sh build cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 demo: build
 	@mkdir -p $(BUILD_DIR)/demo
@@ -220,7 +220,8 @@ $(ARM64_DIR)/build.ninja:
 test-arm64: setup-arm64 $(ARM64_DIR)/build.ninja
 	cmake --build $(ARM64_DIR) -j $(JOBS)
 	@for f in $(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/VST3/Brevane.vst3/Contents/aarch64-linux/*.so \
-			$(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/LV2/Brevane.lv2/*.so; do \
+			$(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/LV2/Brevane.lv2/*.so \
+			$(ARM64_DIR)/Brevane_artefacts/$(BUILD_TYPE)/CLAP/Brevane.clap; do \
 		file -L "$$f"; file -L "$$f" | grep -q 'ARM aarch64' || { echo "$$f: not an AArch64 binary"; exit 1; }; \
 	done
 	cd $(ARM64_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS) -E '$(ARM64_SKIP)'

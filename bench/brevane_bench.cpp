@@ -16,6 +16,7 @@
 //
 // Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>] [--old-bundle <path to an earlier Brevane.lv2>]
 
+#include "ClapHost.h"
 #include "Lv2Host.h"
 #include "RecurrenceFloor.h"
 
@@ -418,6 +419,19 @@ int main (int argc, char** argv)
         const size_t oursIndex = addLv2 (brevaneUri, true);
         const bool haveOurs = oursIndex != 0;
 
+        // The CLAP plug-in, run by a host of ours as a CLAP host runs it.
+        auto clap = bench::ClapInstance::create (BREVANE_CLAP_BINARY, BREVANE_CLAP_ID, rate, maxBlock, benchAmount);
+        size_t clapIndex = 0;
+        if (clap == nullptr)
+            missing.push_back (BREVANE_CLAP_BINARY);
+        else
+        {
+            clapIndex = subjects.size();
+            subjects.push_back ({ "Brevane, CLAP process (2 in, 2 out)", [c = clap.get()] (const float* l, const float* r, float* ol, float* orr, int n) {
+                                     c->run (l, r, ol, orr, n);
+                                 } });
+        }
+
         // An earlier build of the LV2 plug-in (the framework's wrapper, Amount as a patch property),
         // from a world of its own: it has the same URI.
         std::unique_ptr<bench::Lv2World> oldWorld;
@@ -471,6 +485,13 @@ int main (int argc, char** argv)
             const double kernel = subjects[kernelIndex].best;
             std::cout << "\nGoal, LV2 through lilv within 1.05x of the engine kernel alone at block 512: " << fixed (ours / kernel, 3)
                       << "x" << (ours <= 1.05 * kernel ? " (met)" : " (missed)") << ".\n";
+            if (clapIndex != 0)
+            {
+                const double clapTime = subjects[clapIndex].best;
+                std::cout << "Goal, CLAP process within 1.05x of the engine kernel alone at block 512: " << fixed (clapTime / kernel, 3)
+                          << "x" << (clapTime <= 1.05 * kernel ? " (met)" : " (missed)") << "; the LV2 plug-in beside it: "
+                          << fixed (ours / kernel, 3) << "x.\n";
+            }
             if (oldIndex != 0)
                 std::cout << "The LV2 plug-in now against the earlier build: " << fixed (ours / subjects[oldIndex].best, 3) << "x the time.\n";
         }

@@ -33,3 +33,5 @@ set(BREVANE_STEREO_FIRST_CHANNEL_CONFIGURATIONS "{2, 2}, {1, 2}")
 set(BREVANE_VST2_CATEGORY     kPlugCategEffect)
 set(BREVANE_VST3_CATEGORIES   Fx Spatial)
 set(BREVANE_AAX_CATEGORY      ePlugInCategory_SoundField)
+# The CLAP plug-in's id (reverse domain, as CLAP hosts expect).
+set(BREVANE_CLAP_ID           "${BREVANE_BUNDLE_ID}")

@@ -1,5 +1,6 @@
 # Installing Brevane as a Linux audio package is laid out:
-#   lib/lv2/Brevane.lv2/   lib/vst3/Brevane.vst3/   lib/vst/libBrevane.so   (where hosts look)
+#   lib/lv2/Brevane.lv2/   lib/vst3/Brevane.vst3/   lib/clap/Brevane.clap   lib/vst/libBrevane.so
+#   (where hosts look)
 #   bin/brevane (the Standalone)   bin/brevane-render
 #   share/applications/brevane.desktop   share/icons/hicolor/64x64/apps/brevane.png
 #   share/doc/brevane/ (README, licences, copyright, changelog)   share/man/man1/
@@ -29,6 +30,7 @@ include(GNUInstallDirs)
 set(BREVANE_INSTALL_LV2DIR "lib/lv2")
 set(BREVANE_INSTALL_VST3DIR "lib/vst3")
 set(BREVANE_INSTALL_VSTDIR "lib/vst")
+set(BREVANE_INSTALL_CLAPDIR "lib/clap")
 
 # The folders that hold nothing but ours: `uninstall` removes them once they are empty.
 set(BREVANE_OWN_INSTALL_DIRS
@@ -62,6 +64,10 @@ endif()
 
 if(TARGET Brevane_VST)
     install(TARGETS Brevane_VST LIBRARY DESTINATION "${BREVANE_INSTALL_VSTDIR}")
+endif()
+
+if(TARGET Brevane_CLAP)
+    install(TARGETS Brevane_CLAP LIBRARY DESTINATION "${BREVANE_INSTALL_CLAPDIR}")
 endif()
 
 install(TARGETS brevane-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -149,17 +155,17 @@ set(CPACK_PACKAGE_VERSION "${BREVANE_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${BREVANE_COMPANY_NAME}")
 set(CPACK_PACKAGE_CONTACT "${BREVANE_MAINTAINER}")
 set(CPACK_PACKAGE_FILE_NAME "brevane-${BREVANE_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo widener: LV2, VST3 and VST2 ABI plug-in, standalone program")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo widener: LV2, CLAP, VST3 and VST2 ABI plug-in, standalone program")
 set(CPACK_PACKAGE_DESCRIPTION
 "Brevane spreads a mono or stereo sound across the stereo field while a mono
 fold-down of its output stays exactly what went in. Its one control, Amount,
 drives a four-section all-pass network and a short interpolated delay whose
 result is added to the left channel and subtracted from the right.
 .
-This package holds the plug-in as an LV2 bundle, a VST3 bundle and a plug-in
-for the VST2 ABI (built against the fst header; not a licensed VST build), the
-same plug-in as a program of its own (brevane), and brevane-render, which
-widens audio files from the command line.")
+This package holds the plug-in as an LV2 bundle, a CLAP plug-in, a VST3
+bundle and a plug-in for the VST2 ABI (built against the fst header; not a
+licensed VST build), the same plug-in as a program of its own (brevane), and
+brevane-render, which widens audio files from the command line.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME};/")
 

@@ -41,7 +41,8 @@ endif()
 # formats) and exports its descriptor only.
 set(BREVANE_LV2_UI_URI "${BREVANE_LV2_URI}/ui")
 set(BREVANE_LV2_UI_BINARY "${BREVANE_PRODUCT_NAME}_ui.so")
-add_library(Brevane_LV2_UI MODULE "${BREVANE_LV2_SOURCE_DIR}/BrevaneLv2Ui.cpp")
+add_library(Brevane_LV2_UI MODULE "${BREVANE_LV2_SOURCE_DIR}/BrevaneLv2Ui.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/formats/EmbeddedEditor.cpp")
 target_compile_definitions(Brevane_LV2_UI PRIVATE "BREVANE_LV2_UI_URI=\"${BREVANE_LV2_UI_URI}\"")
 target_include_directories(Brevane_LV2_UI PRIVATE "${JUCE_MODULES_DIR}")
 target_link_libraries(Brevane_LV2_UI PRIVATE Brevane PkgConfig::BREVANE_LV2)

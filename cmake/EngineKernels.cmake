@@ -5,6 +5,7 @@
 get_filename_component(BREVANE_ENGINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../Source/engine" ABSOLUTE)
 set(BREVANE_ENGINE_SOURCES
     ${BREVANE_ENGINE_DIR}/WideningEngine.cpp
+    ${BREVANE_ENGINE_DIR}/RunLoop.cpp
     ${BREVANE_ENGINE_DIR}/WideningKernelSse2.cpp
     ${BREVANE_ENGINE_DIR}/WideningKernelAvx.cpp
     ${BREVANE_ENGINE_DIR}/WideningKernelAvx2.cpp

@@ -45,13 +45,14 @@ for page in brevane brevane-render brevane-desktop; do
 done
 [ -f /usr/lib/vst3/Brevane.vst3/Contents/x86_64-linux/Brevane.so ] || [ "$(dpkg --print-architecture)" != amd64 ] \
   || fail "the VST3 bundle is not in /usr/lib/vst3"
+[ -f /usr/lib/clap/Brevane.clap ] || fail "the CLAP plug-in is not in /usr/lib/clap"
 
 apt_get purge brevane >/dev/null
 trap - EXIT
 hash -r
 if lv2ls | grep -qxF "$lv2_uri"; then fail "lv2ls still lists $lv2_uri after removal"; fi
 if command -v brevane-render >/dev/null; then fail "brevane-render is still on the PATH after removal"; fi
-for path in "${files[@]}" /usr/lib/lv2/Brevane.lv2 /usr/lib/vst3/Brevane.vst3 /usr/share/doc/brevane /usr/share/brevane; do
+for path in "${files[@]}" /usr/lib/lv2/Brevane.lv2 /usr/lib/vst3/Brevane.vst3 /usr/lib/clap/Brevane.clap /usr/share/doc/brevane /usr/share/brevane; do
   if [ -e "$path" ]; then fail "$path is still there after removal"; fi
 done
 echo "check-package: ok (lintian, install, lv2ls, PATH, man, removal)"

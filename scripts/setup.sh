@@ -30,6 +30,8 @@ packages=(
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
   # the whole-desktop widener's test: a private PipeWire with its session manager on a D-Bus session
   pipewire pipewire-bin wireplumber dbus-daemon dbus-bin
+  # a CLAP host nobody here wrote, for the CLAP plug-in's end-to-end test
+  qtractor
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools

@@ -53,6 +53,8 @@ TEST (InstallPlugins, CopiesTheBuiltBundlesIntoTheUsersFolders)
         EXPECT_TRUE (lv2.getChildFile ("manifest.ttl").existsAsFile()) << run.output;
         EXPECT_TRUE (run.output.contains (vst3.getFullPathName())) << run.output;
         EXPECT_TRUE (run.output.contains (lv2.getFullPathName())) << run.output;
+        const auto clap = home.getChildFile (".clap/Brevane.clap");
+        EXPECT_TRUE (clap.hasIdenticalContentTo (artefacts.getChildFile ("CLAP/Brevane.clap"))) << run.output;
 
         for (const auto& library : vst2)
             EXPECT_TRUE (home.getChildFile (".vst").getChildFile (library.getFileName()).existsAsFile());

@@ -128,6 +128,7 @@ std::set<juce::String> expectedFiles()
         "bin/brevane-desktop",
         "share/brevane/pipewire/brevane-desktop.conf",
         "lib/vst3/Brevane.vst3/Contents/" BREVANE_TARGET_ARCHITECTURE "-linux/Brevane.so",
+        "lib/clap/Brevane.clap",
         "share/applications/brevane.desktop",
         "share/icons/hicolor/64x64/apps/brevane.png",
         "share/man/man1/brevane.1.gz",

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Copies the built plug-ins into the folders where Linux hosts look for them:
-#   VST3 -> ~/.vst3    LV2 -> ~/.lv2    VST2 (when that format is built) -> ~/.vst
+#   VST3 -> ~/.vst3    LV2 -> ~/.lv2    CLAP -> ~/.clap    VST2 (when that format is built) -> ~/.vst
 # and the desktop widener's command with the filter chain it copies for the user (off until
 # `brevane-desktop on`): ~/.local/bin/brevane-desktop, ~/.local/share/brevane/pipewire/.
 # usage: tools/install-plugins.sh ARTEFACTS_DIR     (make install passes build/Brevane_artefacts/Release)
-# The folders can be moved with VST3_DIR, LV2_DIR, VST_DIR, BIN_DIR and DATA_DIR.
+# The folders can be moved with VST3_DIR, LV2_DIR, CLAP_DIR, VST_DIR, BIN_DIR and DATA_DIR.
 set -euo pipefail
 
 artefacts="${1:?usage: install-plugins.sh ARTEFACTS_DIR}"
@@ -13,6 +13,7 @@ lv2_dir="${LV2_DIR:-$HOME/.lv2}"
 vst_dir="${VST_DIR:-$HOME/.vst}"
 bin_dir="${BIN_DIR:-$HOME/.local/bin}"
 data_dir="${DATA_DIR:-$HOME/.local/share}"
+clap_dir="${CLAP_DIR:-$HOME/.clap}"
 installed=0
 
 # Copy under a temporary name, then swap it in, so a host scanning meanwhile never loads half a bundle.
@@ -32,6 +33,7 @@ shopt -s nullglob
 for bundle in "$artefacts"/VST3/*.vst3; do install_item "$bundle" "$vst3_dir"; done
 for bundle in "$artefacts"/LV2/*.lv2; do install_item "$bundle" "$lv2_dir"; done
 for library in "$artefacts"/VST/*.so; do install_item "$library" "$vst_dir"; done
+for plugin in "$artefacts"/CLAP/*.clap; do install_item "$plugin" "$clap_dir"; done
 
 if [ "$installed" -eq 0 ]; then
   echo "install: no plug-ins in $artefacts; run 'make build' first" >&2

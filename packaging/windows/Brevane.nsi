@@ -4,6 +4,7 @@
 ;
 ; The Windows installer (make windows-package, built with Debian's makensis). It installs
 ;   the VST3 bundle        %CommonProgramFiles%\VST3\Brevane.vst3   (where every VST3 host looks)
+;   the CLAP plug-in       %CommonProgramFiles%\CLAP\Brevane.clap   (where every CLAP host looks)
 ;   the Standalone, the renderer, the licences and README   %ProgramFiles%\Tessarine\Brevane
 ;   a Start-menu entry for the Standalone, and an uninstaller in the system's programs list.
 ; Silent with /S, as is the uninstaller.
@@ -71,6 +72,9 @@ Section "${PRODUCT}" Main
     SetOutPath "$COMMONFILES64\VST3\${VST3_BUNDLE}"
     File /r "${STAGE}\VST3\${VST3_BUNDLE}\*"
 
+    SetOutPath "$COMMONFILES64\CLAP"
+    File "${STAGE}\CLAP\${PRODUCT}.clap"
+
     SetOutPath "$INSTDIR"
     File "${STAGE}\${PRODUCT}.exe"
     File "${STAGE}\brevane-render.exe"
@@ -101,11 +105,13 @@ FunctionEnd
 
 Section "Uninstall"
     ; Only what the installer put there: a folder is removed when nothing else is left in it. The
-    ; common VST3 folder stays, whoever made it.
+    ; common VST3 folder stays, whoever made it; the CLAP folder goes only when it is empty.
     Delete "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents\x86_64-win\${VST3_BUNDLE}"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents\x86_64-win"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents"
     RMDir "$COMMONFILES64\VST3\${VST3_BUNDLE}"
+    Delete "$COMMONFILES64\CLAP\${PRODUCT}.clap"
+    RMDir "$COMMONFILES64\CLAP"
 
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
 

@@ -5,7 +5,8 @@
 find_program(BREVANE_MINGW_OBJDUMP ${BREVANE_MINGW_HOST}-objdump REQUIRED)
 add_test(NAME Windows.ImportsOnlySystemDlls
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/windows/imports.sh" "${BREVANE_MINGW_OBJDUMP}"
-        "$<TARGET_FILE:Brevane_VST3>" "$<TARGET_FILE:Brevane_Standalone>" "$<TARGET_FILE:brevane-render>")
+        "$<TARGET_FILE:Brevane_VST3>" "$<TARGET_FILE:Brevane_CLAP>" "$<TARGET_FILE:Brevane_Standalone>"
+        "$<TARGET_FILE:brevane-render>")
 
 # The Windows renderer writes the Linux renderer's bytes. The Linux tree is the one make build
 # makes (BREVANE_LINUX_BUILD_DIR).

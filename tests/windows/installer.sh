@@ -43,7 +43,7 @@ snapshot > "$work/before"
 "$wine_run" "$installer" /S
 wait_for_wine
 
-for file in "$vst3_dir/Contents/x86_64-win/Brevane.vst3" "$program_dir/Brevane.exe" "$program_dir/brevane-render.exe" \
+for file in "$vst3_dir/Contents/x86_64-win/Brevane.vst3" "$drive/Program Files/Common Files/CLAP/Brevane.clap" "$program_dir/Brevane.exe" "$program_dir/brevane-render.exe" \
             "$program_dir/LICENSE.txt" "$program_dir/BrevaneSans-OFL.txt" "$program_dir/README.md" \
             "$program_dir/Uninstall.exe" "$shortcut"; do
   [ -s "$file" ] || fail "not installed: ${file#"$drive/"}"

@@ -8,12 +8,12 @@
 //
 // run() does for the ports what the processor's block does for its buffer: Amount read once,
 // guarded to 0..1 by the engine, denormals flushed; a value set before the first block is reached
-// by a ramp from 0. What the processor cannot meet but an LV2 host may do is handled here: any
-// block length, in-place buffers, and unconnected ports (an input reads as silence, an output is
-// not written).
+// by a ramp from 0. What the processor cannot meet but an LV2 host may do (any block length,
+// in-place buffers, unconnected ports) is the engine's run loop's (RunLoop.h), which the CLAP
+// plug-in shares.
 
-#include "FlushDenormals.h"
 #include "Lv2Ports.h"
+#include "RunLoop.h"
 #include "WideningEngine.h"
 
 #include <lv2/atom/atom.h>
@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #ifndef BREVANE_LV2_URI
@@ -36,11 +35,9 @@ namespace brevane::lv2
 {
 namespace
 {
-// Frames processed at a time when a port is unconnected and a stand-in buffer takes its place.
-// A host's announced block length sizes it when known; any block length still works, in pieces.
+// The run loop's stand-in buffers for unconnected ports: a host's announced block length sizes
+// them when known.
 constexpr int defaultStandInFrames = 1024;
-constexpr int minStandInFrames = 64;
-constexpr int maxStandInFrames = 8192;
 
 // A block length option, read by the atom's own type and size: hosts disagree on the width of
 // an atom:Int (some pass 8 bytes under that type), so a 4- or 8-byte integer of either integer
@@ -95,76 +92,30 @@ int standInFramesFrom (const LV2_Feature* const* features)
             nominalLength = readBlockLength (*o, intType, longType);
     }
     const std::int64_t wanted = maxLength > 0 ? maxLength : nominalLength > 0 ? nominalLength : defaultStandInFrames;
-    return static_cast<int> (std::clamp<std::int64_t> (wanted, minStandInFrames, maxStandInFrames));
+    return static_cast<int> (std::clamp<std::int64_t> (wanted, RunLoop::minStandInFrames, RunLoop::maxStandInFrames));
 }
 
 struct Instance
 {
-    Instance (double rate, int standIns) :
-        sampleRate (rate), standInFrames (standIns),
-        standIn (new float[static_cast<size_t> (standIns) * 3]()) // one silent input, two discarded outputs
+    Instance (double rate, int standIns) : sampleRate (rate), loop (standIns)
     {
         // The delay lines sized for the rate here, where allocating is allowed; activate() then
         // finds them so.
-        engine.prepare (rate);
+        loop.engine.prepare (rate);
     }
 
     void run (std::uint32_t frames) noexcept
     {
-        // Silence decays the all-pass state into subnormals, which would slow every later block.
-        const ScopedFlushDenormals flushDenormals;
-
         // Once per block, as the processor reads its parameter. An unconnected control keeps the
         // last value it had (0 until it has had one).
         if (amountPort != nullptr)
             amount = *amountPort;
-        engine.setAmount (amount);
-
-        if (frames == 0)
-            return;
-
-        if (inL != nullptr && inR != nullptr && outL != nullptr && outR != nullptr)
-        {
-            processInPieces (inL, inR, outL, outR, frames);
-            return;
-        }
-
-        // An input left unconnected reads as silence, an output left unconnected is not written;
-        // the engine still runs, so its state is what the connected ports imply.
-        const float* silence = standIn.get();
-        float* discardL = standIn.get() + standInFrames;
-        float* discardR = discardL + standInFrames;
-        for (std::uint32_t done = 0; done < frames;)
-        {
-            const auto n = std::min (frames - done, static_cast<std::uint32_t> (standInFrames));
-            engine.process (inL != nullptr ? inL + done : silence, inR != nullptr ? inR + done : silence,
-                            outL != nullptr ? outL + done : discardL, outR != nullptr ? outR + done : discardR,
-                            static_cast<int> (n));
-            done += n;
-        }
+        loop.run (ports, frames, amount);
     }
 
-    // The engine takes an int count; a host's uint32_t block is handed over in pieces that fit.
-    void processInPieces (const float* l, const float* r, float* ol, float* orr, std::uint32_t frames) noexcept
-    {
-        constexpr std::uint32_t piece = 1u << 20;
-        for (std::uint32_t done = 0; done < frames;)
-        {
-            const auto n = std::min (frames - done, piece);
-            engine.process (l + done, r + done, ol + done, orr + done, static_cast<int> (n));
-            done += n;
-        }
-    }
-
-    WideningEngine engine;
     const double sampleRate;
-    const int standInFrames;
-    std::unique_ptr<float[]> standIn;
-
-    const float* inL = nullptr;
-    const float* inR = nullptr;
-    float* outL = nullptr;
-    float* outR = nullptr;
+    RunLoop loop;
+    AudioPorts ports;
     const float* amountPort = nullptr;
     float amount = 0.0f;
 };
@@ -190,16 +141,16 @@ void connectPort (LV2_Handle handle, std::uint32_t port, void* data)
     switch (port)
     {
     case Port::inLeft:
-        p.inL = static_cast<const float*> (data);
+        p.ports.inL = static_cast<const float*> (data);
         break;
     case Port::inRight:
-        p.inR = static_cast<const float*> (data);
+        p.ports.inR = static_cast<const float*> (data);
         break;
     case Port::outLeft:
-        p.outL = static_cast<float*> (data);
+        p.ports.outL = static_cast<float*> (data);
         break;
     case Port::outRight:
-        p.outR = static_cast<float*> (data);
+        p.ports.outR = static_cast<float*> (data);
         break;
     case Port::amount:
         p.amountPort = static_cast<const float*> (data);
@@ -214,7 +165,7 @@ void connectPort (LV2_Handle handle, std::uint32_t port, void* data)
 void activate (LV2_Handle handle)
 {
     auto& p = *static_cast<Instance*> (handle);
-    p.engine.prepare (p.sampleRate);
+    p.loop.engine.prepare (p.sampleRate);
 }
 
 void run (LV2_Handle handle, std::uint32_t frames) { static_cast<Instance*> (handle)->run (frames); }

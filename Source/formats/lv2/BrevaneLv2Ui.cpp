@@ -7,38 +7,21 @@
 // framework and no editor); Amount reaches it through port_event and leaves it through the host's
 // write function, the user's gestures framed by the host's touch feature where it offers one.
 //
-// The editor reads and writes a parameter as it does elsewhere: a processor object held here only
-// to own that parameter (it never plays). The parameter's listener turns the editor's notifying
-// writes and gestures into the host's calls; port_event sets the value without notifying, so
-// nothing echoes back to the host.
-//
-// The framework's messages run on the host's UI thread, when the host calls idle: no thread of
-// our own, so a host that never opens the editor never starts anything of the framework.
+// The editor is embedded as in the CLAP plug-in (EmbeddedEditor.h); its messages run when the host
+// calls idle.
 
+#include "EmbeddedEditor.h"
 #include "Lv2Ports.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "WideningEngine.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #ifndef BREVANE_LV2_UI_URI
 #error "BREVANE_LV2_UI_URI must name the editor (the build passes it from the identity)"
 #endif
-
-namespace juce
-{
-// The framework's Linux message loop, one pass over what is pending (juce_linux_Messaging.cpp).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace brevane::lv2
 {
@@ -52,83 +35,48 @@ template <typename Data> Data findFeature (const LV2_Feature* const* features, c
     return nullptr;
 }
 
-// Runs what the framework has queued (timers, repaints, X events) on the calling thread.
-void runPendingMessages()
-{
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
-class EditorInstance : private juce::AudioProcessorParameter::Listener
+class EditorInstance
 {
 public:
     EditorInstance (LV2UI_Write_Function write, LV2UI_Controller ctrl, const LV2UI_Touch* touchFeature,
                     const LV2UI_Resize* resizeFeature, void* parent, LV2UI_Widget* widget) :
         writeFunction (write),
-        controller (ctrl), touch (touchFeature)
+        controller (ctrl), touch (touchFeature),
+        editor ({ [this] (float value) { writeFunction (controller, Port::amount, sizeof value, 0, &value); },
+                  [this] (bool starting) {
+                      if (touch != nullptr && touch->touch != nullptr)
+                          touch->touch (touch->handle, Port::amount, starting);
+                  } })
     {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        editor.reset (model.createEditorIfNeeded());
-        editor->setOpaque (true);
-        editor->addToDesktop (0, parent);
-        editor->setVisible (true);
-        *widget = editor->getWindowHandle();
+        editor.attachTo (parent);
+        *widget = editor.windowHandle();
         if (resizeFeature != nullptr && resizeFeature->ui_resize != nullptr)
-            resizeFeature->ui_resize (resizeFeature->handle, editor->getWidth(), editor->getHeight());
-        model.amountParam->addListener (this);
+            resizeFeature->ui_resize (resizeFeature->handle, editor.width(), editor.height());
     }
 
-    ~EditorInstance() override
-    {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        model.amountParam->removeListener (this);
-        model.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    EditorInstance (const EditorInstance&) = delete;
-    EditorInstance& operator= (const EditorInstance&) = delete;
-
-    // The host tells of the control port's value; the editor's timer shows it. Kept within 0..1
-    // as the plug-in uses it.
+    // The host tells of the control port's value; the editor's timer shows it.
     void portEvent (std::uint32_t port, std::uint32_t size, std::uint32_t protocol, const void* buffer)
     {
         if (port != Port::amount || protocol != 0 || size != sizeof (float) || buffer == nullptr)
             return;
         float value;
         std::memcpy (&value, buffer, sizeof value);
-        model.amountParam->setValue (static_cast<float> (WideningEngine::guardAmount (value)));
+        editor.showValue (value);
     }
 
     int idle()
     {
-        runPendingMessages();
+        EmbeddedEditor::runPendingMessages();
         return 0;
     }
 
 private:
-    // The editor's own writes (drag, double-click reset, typed entry) go to the control port.
-    void parameterValueChanged (int, float) override
-    {
-        const float value = model.amountParam->get();
-        writeFunction (controller, Port::amount, sizeof value, 0, &value);
-    }
-
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (touch != nullptr && touch->touch != nullptr)
-            touch->touch (touch->handle, Port::amount, starting);
-    }
-
-    // First: the framework lives longer than everything below.
-    juce::ScopedJuceInitialiser_GUI framework;
-    BrevaneAudioProcessor model;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    // The editor's own writes (drag, double-click reset, typed entry) go to the control port, its
+    // gestures to the host's touch feature.
     LV2UI_Write_Function writeFunction;
     LV2UI_Controller controller;
     const LV2UI_Touch* touch;
+    EmbeddedEditor editor;
 };
 
 LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write,
