@@ -120,11 +120,13 @@ tsan: setup
 # fix and every smoke run replays it from then on.
 fuzz: setup $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
-	for name in state text; do \
+	for target in state:64 text:64 audiofile:16384; do \
+		name=$${target%%:*}; \
 		mkdir -p $(ASAN_DIR)/fuzz/corpus-$$name; \
-		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
+		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=$${target#*:} -print_final_stats=1 \
+			-rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=20 \
 			-artifact_prefix=$(ASAN_DIR)/fuzz/$$name- \
-			$(ASAN_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || { \
+			$(ASAN_DIR)/fuzz/corpus-$$name $$(test -d $(ASAN_DIR)/fuzz/seeds-$$name && echo $(ASAN_DIR)/fuzz/seeds-$$name) fuzz/corpus/$$name || { \
 			for f in $(ASAN_DIR)/fuzz/$$name-crash-* $(ASAN_DIR)/fuzz/$$name-timeout-* $(ASAN_DIR)/fuzz/$$name-oom-*; do \
 				[ -f "$$f" ] && cp "$$f" fuzz/corpus/$$name/ && echo "kept $$f in fuzz/corpus/$$name/"; \
 			done; exit 1; }; \

@@ -6,8 +6,10 @@
 // child process on files that the tests write with the framework's own audio formats.
 
 #include "support/Harness.h"
+#include "support/PcmFiles.h"
 
 #include "Analysis.h"
+#include "AudioInput.h"
 #include "DemoClip.h"
 #include "Plot.h"
 #include "RenderJob.h"
@@ -637,4 +639,118 @@ TEST_F (RenderFiles, DemoWritesTheWideClipTheDryClipAndThePlot)
     ASSERT_TRUE (picture.isValid());
     EXPECT_EQ (picture.getWidth(), render::plotWidth);
     EXPECT_EQ (picture.getHeight(), render::plotHeight);
+}
+
+//==============================================================================
+// Damaged and hostile files, made here byte by byte: each is refused with its real figures, or
+// rendered to its real end with a warning that gives both lengths; the output never holds more
+// audio than the file.
+TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirRealEnd)
+{
+    struct Case
+    {
+        const char* name;
+        PcmSpec spec;
+        int exitCode;
+        std::vector<const char*> messages; // all in the output
+        int framesOut;                       // when rendered
+    };
+    auto spec = [] (std::string container, auto&& change)
+    {
+        PcmSpec s;
+        s.container = std::move (container);
+        s.frames = 2400; // 4.8 KB of 16-bit mono
+        change (s);
+        return s;
+    };
+    const Case cases[] = {
+        { "data chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.declaredFrames = 0x7fffffff; }), 0,
+          { "header gives 2147483647 samples, the file holds 2400" }, 2400 },
+        { "RF64 with huge ds64 sizes", spec ("RF64", [] (PcmSpec& s) { s.declaredFrames = 1ll << 40; }), 0,
+          { "header gives 1099511627776 samples, the file holds 2400" }, 2400 },
+        { "AIFF shorter than its header", spec ("AIFF", [] (PcmSpec& s) { s.declaredFrames = 100000; s.channels = 2; }), 0,
+          { "header gives 100000 samples, the file holds 2400" }, 2400 },
+        { "AIFC little-endian, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "sowt"; s.channels = 2; s.bits = 24; }), 0, {}, 2400 },
+        { "AIFC float, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "fl32"; s.bits = 32; }), 0, {}, 2400 },
+        { "65535 channels", spec ("WAV", [] (PcmSpec& s) { s.channels = 65535; s.frames = 4; }), 1,
+          { "it has 65535 channels; Brevane takes a mono or a stereo file" }, 0 },
+        { "AIFF with 40000 channels", spec ("AIFF", [] (PcmSpec& s) { s.channels = 40000; s.frames = 4; }), 1, { "it has 40000 channels" }, 0 },
+        { "rate of four billion", spec ("WAV", [] (PcmSpec& s) { s.rate = 4294967295u; }), 1,
+          { "its sample rate is 4294967295 Hz; Brevane runs at 8000 Hz up to" }, 0 },
+        { "zero rate", spec ("AIFF", [] (PcmSpec& s) { s.rate = 0; }), 1, { "its sample rate is 0 Hz" }, 0 },
+        { "bext chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.extraChunk = "bext"; s.extraChunkSize = 0xffffffffu; }), 1,
+          { "\"bext\" chunk says 4294967295 bytes" }, 0 },
+        { "AIFF INST chunk claims 4 GB", spec ("AIFF", [] (PcmSpec& s) { s.extraChunk = "INST"; s.extraChunkSize = 0xfffffff0u; }), 1,
+          { "\"INST\" chunk says 4294967280 bytes" }, 0 },
+        { "12-bit samples", spec ("WAV", [] (PcmSpec& s) { s.bits = 12; }), 1,
+          { "12-bit PCM; Brevane reads 8, 16, 24 and 32-bit PCM and 32-bit float" }, 0 },
+        { "compressed WAV", spec ("WAV", [] (PcmSpec& s) { s.formatTag = 0x55; }), 1, { "format tag 0x0055" }, 0 },
+        { "compressed AIFC", spec ("AIFC", [] (PcmSpec& s) { s.compression = "ima4"; }), 1, { "compressed (\"ima4\")" }, 0 },
+        { "header but no audio", spec ("WAV", [] (PcmSpec& s) { s.frames = 0; s.declaredFrames = 48000; }), 1,
+          { "it holds no audio", "header gives 48000 samples, the file holds 0" }, 0 },
+        { "empty data chunk", spec ("AIFF", [] (PcmSpec& s) { s.frames = 0; }), 1, { "it holds no audio" }, 0 },
+    };
+
+    const auto input = file ("in.wav"), output = file ("out.wav");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        output.deleteFile();
+        const auto bytes = PcmFileBuilder::build (c.spec);
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--quiet", "--bits", "32" });
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        for (const auto* message : c.messages)
+            EXPECT_TRUE (run.output.contains (message)) << run.output;
+        if (c.exitCode != 0)
+        {
+            EXPECT_TRUE (run.output.startsWith ("brevane-render: ")) << run.output;
+            EXPECT_FALSE (output.exists());
+            continue;
+        }
+        EXPECT_EQ (run.output.contains ("warning"), ! c.messages.empty()) << run.output;
+        const auto written = readAudio (output);
+        ASSERT_EQ (written.channels.size(), 2u);
+        EXPECT_EQ (written.channels[0].size(), static_cast<size_t> (c.framesOut));
+        // The audio itself came through: not silence.
+        EXPECT_GT (*std::max_element (written.channels[0].begin(), written.channels[0].end()), 0.1f);
+        // A 32-bit stereo file of that many frames, and its header: nothing more.
+        EXPECT_LE (output.getSize(), static_cast<juce::int64> (c.framesOut) * 8 + 256);
+    }
+}
+
+// The codecs: a file cut short renders to where its audio stops; what is read equals what the
+// framework's own readers give for the same file (the outputs stay byte for byte as they were).
+TEST_F (RenderFiles, CodecFilesReadAsTheFrameworkReadsThemAndStopAtTheirRealEnd)
+{
+    for (const char* name : { "in.flac", "in.ogg" })
+    {
+        SCOPED_TRACE (name);
+        const auto whole = file (name), cut = file (juce::String ("cut-") + name);
+        writeAudio (whole, noise (2, 48000, 17u, 0.3f), 44100.0, 16);
+
+        const auto reference = readAudio (whole);
+        juce::String error;
+        auto input = render::AudioInput::open (whole, error);
+        ASSERT_NE (input, nullptr) << error;
+        juce::AudioBuffer<float> buffer (2, 1000);
+        std::vector<float> left;
+        for (int n; (n = input->read (buffer.getArrayOfWritePointers(), 1000)) > 0;)
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+        EXPECT_EQ (firstDifference (left, reference.channels[0]), -1);
+        EXPECT_TRUE (input->shortfallWarning().isEmpty()) << input->shortfallWarning();
+
+        // Cut off most of the file: the header still says 48000 frames.
+        juce::MemoryBlock bytes;
+        whole.loadFileAsData (bytes);
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 3));
+        const auto output = file ("out.wav");
+        const auto run = runRender ({ cut.getFullPathName(), "-o", output.getFullPathName(), "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("header gives 48000 samples, the file holds")) << run.output;
+        const auto written = readAudio (output).channels[0].size();
+        EXPECT_GT (written, 0u);
+        EXPECT_LT (written, 48000u * 2 / 3);
+    }
 }

@@ -67,6 +67,8 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    for (const auto& warning : outcome.warnings)
+        platform::write (stderr, ("brevane-render: warning: " + warning + "\n").toStdString());
     if (! settings.quiet)
         platform::write (stdout, brevane::render::formatReport (outcome, settings).toStdString());
     return 0;
