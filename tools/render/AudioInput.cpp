@@ -159,6 +159,7 @@ struct PcmLayout
     juce::int64 dataStart = -1;
     juce::int64 bytesPerFrame = 0;
     juce::String problem; // the file is damaged or holds what we do not read
+    bool headerCut = false; // the file ends inside its format chunk
 };
 
 juce::String bitsProblem (juce::uint32 bits, bool floating)
@@ -204,6 +205,7 @@ PcmLayout walkWav (Bytes& b, bool rf64)
         else if (type == fourCC ("fmt ") && ! haveFormat)
         {
             haveFormat = true;
+            layout.headerCut = body + 16 > b.length;
             tag = static_cast<juce::uint32> (b.le (body, 2));
             f.channels = static_cast<juce::uint32> (b.le (body + 2, 2));
             f.sampleRate = static_cast<double> (b.le (body + 4, 4));
@@ -271,6 +273,7 @@ PcmLayout walkAiff (Bytes& b, bool aifc)
         if (type == fourCC ("COMM") && ! haveCommon)
         {
             haveCommon = true;
+            layout.headerCut = body + 18 > b.length;
             f.channels = static_cast<juce::uint32> (b.be (body, 2));
             commonFrames = static_cast<juce::int64> (b.be (body + 2, 4));
             f.bitsPerSample = static_cast<juce::uint32> (b.be (body + 6, 2));
@@ -615,7 +618,9 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
         const bool aiff = first == fourCC ("FORM");
         auto layout = aiff ? walkAiff (bytes, kind == fourCC ("AIFC")) : walkWav (bytes, first == fourCC ("RF64"));
         auto& f = layout.figures;
-        if (auto refusal = checkAccepted (f, name); refusal.isNotEmpty() && layout.problem.isEmpty())
+        if (layout.headerCut)
+            error = notDecodable (name);
+        else if (auto refusal = checkAccepted (f, name); refusal.isNotEmpty() && layout.problem.isEmpty())
             error = refusal;
         else if (layout.problem.isNotEmpty())
             error = "cannot read " + name + ": " + layout.problem;
