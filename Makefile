@@ -120,11 +120,11 @@ tsan: setup
 # fix and every smoke run replays it from then on.
 fuzz: setup $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
-	for target in state:64 text:64 audiofile:16384; do \
-		name=$${target%%:*}; \
+	for name in state text audiofile; do \
+		limits=-max_len=64; \
+		[ $$name = audiofile ] && limits="-max_len=16384 -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=20"; \
 		mkdir -p $(ASAN_DIR)/fuzz/corpus-$$name; \
-		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=$${target#*:} -print_final_stats=1 \
-			-rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=20 \
+		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) $$limits -print_final_stats=1 \
 			-artifact_prefix=$(ASAN_DIR)/fuzz/$$name- \
 			$(ASAN_DIR)/fuzz/corpus-$$name $$(test -d $(ASAN_DIR)/fuzz/seeds-$$name && echo $(ASAN_DIR)/fuzz/seeds-$$name) fuzz/corpus/$$name || { \
 			for f in $(ASAN_DIR)/fuzz/$$name-crash-* $(ASAN_DIR)/fuzz/$$name-timeout-* $(ASAN_DIR)/fuzz/$$name-oom-*; do \

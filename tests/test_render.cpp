@@ -688,6 +688,8 @@ TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirReal
         { "compressed AIFC", spec ("AIFC", [] (PcmSpec& s) { s.compression = "ima4"; }), 1, { "compressed (\"ima4\")" }, 0 },
         { "header but no audio", spec ("WAV", [] (PcmSpec& s) { s.frames = 0; s.declaredFrames = 48000; }), 1,
           { "it holds no audio", "header gives 48000 samples, the file holds 0" }, 0 },
+        { "AIFF total past 2 GB", spec ("AIFF", [] (PcmSpec& s) { s.formSize = 0xffffffffu; }), 1,
+          { "not a WAV, AIFF, FLAC or Ogg Vorbis file" }, 0 },
         { "empty data chunk", spec ("AIFF", [] (PcmSpec& s) { s.frames = 0; }), 1, { "it holds no audio" }, 0 },
     };
 
@@ -722,6 +724,8 @@ TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirReal
 
 // The codecs: a file cut short renders to where its audio stops; what is read equals what the
 // framework's own readers give for the same file (the outputs stay byte for byte as they were).
+// FLAC's header gives the length, so a cut FLAC file warns; Ogg Vorbis has no length but its last
+// page, so a cut one is simply shorter.
 TEST_F (RenderFiles, CodecFilesReadAsTheFrameworkReadsThemAndStopAtTheirRealEnd)
 {
     for (const char* name : { "in.flac", "in.ogg" })
@@ -748,7 +752,7 @@ TEST_F (RenderFiles, CodecFilesReadAsTheFrameworkReadsThemAndStopAtTheirRealEnd)
         const auto output = file ("out.wav");
         const auto run = runRender ({ cut.getFullPathName(), "-o", output.getFullPathName(), "--quiet" });
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_TRUE (run.output.contains ("header gives 48000 samples, the file holds")) << run.output;
+        EXPECT_EQ (run.output.contains ("header gives 48000 samples, the file holds"), juce::String (name) == "in.flac") << run.output;
         const auto written = readAudio (output).channels[0].size();
         EXPECT_GT (written, 0u);
         EXPECT_LT (written, 48000u * 2 / 3);

@@ -31,6 +31,7 @@ struct PcmSpec
     std::int64_t declaredFrames = -1; // in the header; -1: the frames written
     std::string extraChunk;           // a chunk before the audio, e.g. "bext"
     std::uint32_t extraChunkSize = 0; // what its header claims (it holds 4 bytes)
+    std::uint32_t formSize = 0;       // AIFF's total as written; 0: worked out from the declared audio
 };
 
 class PcmFileBuilder
@@ -49,7 +50,7 @@ public:
         if (aiff)
         {
             b.id ("FORM");
-            b.u32 (0xffffffffu); // many writers leave the total for the end; the readers do not need it
+            b.u32 (0); // the total, filled in below
             b.id (s.container.c_str());
             if (s.container == "AIFC")
             {
@@ -73,6 +74,10 @@ public:
             b.u32 (static_cast<std::uint32_t> (std::min<std::uint64_t> (dataBytes + 8, 0xffffffffu)));
             b.u32 (0);
             b.u32 (0);
+            const auto total = s.formSize != 0 ? s.formSize
+                                               : static_cast<std::uint32_t> (std::min<std::uint64_t> (b.data.getSize() - 8 + dataBytes, 0x7fffffffu));
+            for (int i = 0; i < 4; ++i)
+                b.data[static_cast<size_t> (4 + i)] = static_cast<char> (total >> (24 - 8 * i));
         }
         else
         {

@@ -159,7 +159,7 @@ struct PcmLayout
     juce::int64 dataStart = -1;
     juce::int64 bytesPerFrame = 0;
     juce::String problem; // the file is damaged or holds what we do not read
-    bool headerCut = false; // the file ends inside its format chunk
+    bool headerCut = false; // the file ends before or inside its format chunk
 };
 
 juce::String bitsProblem (juce::uint32 bits, bool floating)
@@ -230,7 +230,7 @@ PcmLayout walkWav (Bytes& b, bool rf64)
     }
 
     if (! haveFormat)
-        layout.problem = "it has no \"fmt \" chunk";
+        layout.headerCut = true; // nothing to name: as good as no header
     else if (tag != 1 && tag != 3)
         layout.problem = "its samples are encoded with format tag 0x" + juce::String::toHexString (static_cast<int> (tag)).paddedLeft ('0', 4)
                          + "; Brevane reads PCM and 32-bit float WAV";
@@ -302,7 +302,7 @@ PcmLayout walkAiff (Bytes& b, bool aifc)
     }
 
     if (! haveCommon)
-        layout.problem = "it has no \"COMM\" chunk";
+        layout.headerCut = true;
     else if (compression.isNotEmpty())
         layout.problem = "its samples are compressed (" + compression + "); Brevane reads uncompressed AIFF and AIFC";
     else if (f.channels >= 1 && f.channels <= 2)
@@ -643,7 +643,7 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
             format = std::make_unique<juce::AiffAudioFormat>();
         else
             format = std::make_unique<juce::WavAudioFormat>();
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
         if (reader == nullptr)
         {
             error = notDecodable (name);
