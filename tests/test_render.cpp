@@ -10,6 +10,7 @@
 
 #include "Analysis.h"
 #include "AudioInput.h"
+#include "Batch.h"
 #include "DemoClip.h"
 #include "Plot.h"
 #include "RenderJob.h"
@@ -21,6 +22,10 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -234,12 +239,28 @@ TEST (RenderOptions, CommandLineDefaultsAndRefusals)
 
     EXPECT_TRUE (render::parseCommandLine ({ "--help" }, cwd).showHelp);
 
+    auto batch = render::parseCommandLine ({ "a.wav", "sub/b.flac", "--out-dir", "out", "-j", "3", "-a", "0.3", "--bits", "16" }, cwd);
+    ASSERT_TRUE (batch.error.isEmpty()) << batch.error;
+    ASSERT_TRUE (batch.isBatch());
+    EXPECT_EQ (batch.jobs, 3);
+    ASSERT_EQ (batch.batch.size(), 2u);
+    EXPECT_EQ (batch.batchNames, juce::StringArray ("a.wav", "sub/b.flac"));
+    EXPECT_EQ (batch.batch[1].input, cwd.getChildFile ("sub/b.flac"));
+    EXPECT_EQ (batch.batch[1].output, cwd.getChildFile ("out/b-wide.wav"));
+    EXPECT_EQ (batch.batch[1].amount, 0.3f);
+    EXPECT_EQ (batch.batch[1].bitDepth, 16);
+
     const juce::StringArray refused[] = {
         { "--bits", "20" },           { "--block", "0" },          { "--block", "1.5" },
         { "--block", "70000" },       { "in.wav", "-o", "x.mp3" }, { "in.wav", "-o", "x.flac", "--bits", "32" },
         { "in.wav", "-o", "in.wav" }, { "--frobnicate" },          { "a.wav", "b.wav" },
         { "--amount" },               { "--amount", "2" },         { "--plot", "x.jpg" },
         { "--automation", "1:9" },    { "--automation", "@no-such-list.txt" },
+        // Batches: one output each, named after its input, so no -o or --plot, no two inputs
+        // of the same name, and no output over an input.
+        { "a.wav", "--out-dir", "o", "-o", "x.wav" }, { "a.wav", "--out-dir", "o", "--plot", "p.png" }, { "--out-dir", "o" },
+        { "a/x.wav", "b/x.flac", "--out-dir", "o" },  { "x.wav", "x-wide.wav", "--out-dir", "." },
+        { "a.wav", "--out-dir", "o", "--jobs", "0" },
     };
     for (const auto& args : refused)
         EXPECT_TRUE (render::parseCommandLine (args, cwd).error.isNotEmpty()) << args.joinIntoString (" ");
@@ -757,4 +778,97 @@ TEST_F (RenderFiles, CodecFilesReadAsTheFrameworkReadsThemAndStopAtTheirRealEnd)
         EXPECT_GT (written, 0u);
         EXPECT_LT (written, 48000u * 2 / 3);
     }
+}
+
+//==============================================================================
+// A batch: each output is the same bytes as that file rendered alone, whatever the number of
+// workers; a file that fails does not stop the others, and the batch then exits 1 with a table.
+TEST_F (RenderFiles, BatchOutputsEqualSingleRendersWhateverTheWorkers)
+{
+    const auto folder = file ("takes");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    writeAudio (folder.getChildFile ("a.wav"), noise (2, 30000, 1u, 0.3f), 44100.0, 24);
+    writeAudio (folder.getChildFile ("b.flac"), noise (1, 20000, 2u, 0.3f), 48000.0, 16);
+    writeAudio (folder.getChildFile ("c.ogg"), noise (2, 25000, 3u, 0.3f), 32000.0, 16);
+    folder.getChildFile ("notes.txt").replaceWithText ("not audio, not picked up from the folder");
+    const auto single = file ("d.aiff"), damaged = file ("e.wav");
+    writeAudio (single, noise (1, 9000, 4u, 0.3f), 96000.0, 24);
+    damaged.replaceWithText ("not audio either, but named as if");
+
+    const juce::StringArray options { "--amount", "0.8", "--automation", "0:0.2, 0.1:1", "--block", "300" };
+    std::map<juce::String, juce::MemoryBlock> alone;
+    for (const auto& input : { folder.getChildFile ("a.wav"), folder.getChildFile ("b.flac"), folder.getChildFile ("c.ogg"), single })
+    {
+        const auto output = file ("alone.wav");
+        auto args = options;
+        args.addArray ({ input.getFullPathName(), "-o", output.getFullPathName(), "--quiet" });
+        const auto run = runRender (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        output.loadFileAsData (alone[input.getFileNameWithoutExtension() + "-wide.wav"]);
+    }
+
+    for (const char* jobs : { "1", "2" })
+    {
+        SCOPED_TRACE (jobs);
+        const auto outDir = file (juce::String ("out-") + jobs);
+        auto args = options;
+        args.addArray ({ folder.getFullPathName(), damaged.getFullPathName(), single.getFullPathName(), "--out-dir",
+                         outDir.getFullPathName(), "--jobs", jobs });
+        const auto run = runRender (args);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("Brevane batch: 4 of 5 files rendered")) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot read " + damaged.getFullPathName())) << run.output;
+        for (const char* row : { "a.wav", "b.flac", "c.ogg", "d.aiff" })
+            EXPECT_TRUE (run.output.contains (row)) << run.output;
+        EXPECT_TRUE (run.output.contains (" failed\n")) << run.output;
+
+        juce::StringArray written;
+        for (const auto& f : outDir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            written.add (f.getFileName());
+        written.sort (false);
+        EXPECT_EQ (written, juce::StringArray ({ "a-wide.wav", "b-wide.wav", "c-wide.wav", "d-wide.wav" })) << "nothing else, no temporary file";
+        for (const auto& [name, bytes] : alone)
+        {
+            juce::MemoryBlock batchBytes;
+            outDir.getChildFile (name).loadFileAsData (batchBytes);
+            EXPECT_TRUE (batchBytes == bytes) << name;
+        }
+    }
+}
+
+// A batch told to stop (Ctrl-C sets what keepGoing reads) stops every worker between blocks:
+// nothing half-written stays, and the files not reached are marked as such.
+TEST_F (RenderFiles, StoppedBatchLeavesNoFile)
+{
+    std::vector<render::BatchEntry> entries (4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto input = file ("in" + juce::String (i) + ".wav");
+        writeAudio (input, noise (2, 96000, static_cast<unsigned> (i + 1)), 48000.0);
+        entries[static_cast<size_t> (i)].settings.input = input;
+        entries[static_cast<size_t> (i)].settings.output = file ("out" + juce::String (i) + ".wav");
+        entries[static_cast<size_t> (i)].settings.blockSize = 64;
+    }
+    // Stopped once both workers are well inside a file (each asks before its first file too).
+    std::mutex lock;
+    std::set<std::thread::id> workers;
+    int callsSinceBoth = 0;
+    render::renderBatch (entries, 2,
+                         [&]
+                         {
+                             const std::lock_guard<std::mutex> guard (lock);
+                             workers.insert (std::this_thread::get_id());
+                             return workers.size() < 2 || ++callsSinceBoth < 20;
+                         });
+
+    int stopped = 0;
+    for (const auto& entry : entries)
+    {
+        EXPECT_NE (entry.result, render::BatchEntry::Result::done);
+        EXPECT_NE (entry.result, render::BatchEntry::Result::failed) << entry.error;
+        stopped += entry.result == render::BatchEntry::Result::stopped ? 1 : 0;
+    }
+    EXPECT_EQ (stopped, 2) << "both workers were rendering";
+    EXPECT_EQ (filesInDir(), juce::StringArray ({ "in0.wav", "in1.wav", "in2.wav", "in3.wav" }));
+    EXPECT_TRUE (render::formatBatchSummary (entries).contains ("not started"));
 }
