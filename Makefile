@@ -135,6 +135,7 @@ fuzz: setup $(ASAN_DIR)/build.ninja
 bench: build web
 	@bash scripts/setup.sh --bench
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
+	$(BUILD_DIR)/bench/brevane_render_bench | tee -a $(BUILD_DIR)/bench-report.md
 	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
 
 install: build

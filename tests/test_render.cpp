@@ -320,6 +320,27 @@ TEST (RenderAnalysis, CorrelationAndSideMidOfKnownPairs)
 }
 
 // The fold-down check passes outputs rounded once to single precision and catches anything more.
+// A file that runs on past what its header led us to expect (or never said) must not make the
+// measurements grow with its length: the series coarsen and still add up to the totals.
+TEST (RenderAnalysis, MemoryStaysBoundedWhateverTheLength)
+{
+    render::RenderAnalysis analysis (2, 8000.0, 0);
+    const auto in = noise (2, 4000, 5u);
+    const float* channels[] = { in[0].data(), in[1].data() };
+    const juce::int64 frames = 6000000; // 12.5 minutes: past the chunk limit and twice the scope's
+    for (juce::int64 done = 0; done < frames; done += 4000)
+        analysis.add (channels, in[1].data(), in[0].data(), 4000);
+
+    EXPECT_LE (analysis.chunks().size(), render::RenderAnalysis::maxChunks);
+    EXPECT_LE (analysis.scope (false).size(), 2u * render::RenderAnalysis::maxScopePoints);
+    EXPECT_GE (analysis.scope (false).size(), static_cast<size_t> (render::RenderAnalysis::maxScopePoints));
+    EXPECT_GE (static_cast<juce::int64> (analysis.chunks().size()) * analysis.chunkLength(), frames);
+    double ll = 0.0;
+    for (const auto& chunk : analysis.chunks())
+        ll += chunk.before.ll;
+    EXPECT_NEAR (ll, analysis.summary().before.ll, 1.0e-9 * analysis.summary().before.ll);
+}
+
 TEST (RenderAnalysis, FoldDownCheckSeparatesRoundingFromRealErrors)
 {
     const auto in = noise (1, 2000, 3u)[0];
