@@ -154,14 +154,17 @@ int main (int argc, char** argv)
             if (round == 0 || run.seconds < batch[k].seconds)
                 batch[k] = run;
         }
+    int compared = 0;
     bool same = true;
     for (const auto& f : dir.getChildFile ("out-1").findChildFiles (juce::File::findFiles, false, "*.wav"))
     {
+        ++compared;
         juce::MemoryBlock a, b;
         f.loadFileAsData (a);
         dir.getChildFile ("out-" + juce::String (cores)).getChildFile (f.getFileName()).loadFileAsData (b);
         same = same && a == b;
     }
+    same = same && compared == files;
     failures += same ? 0 : 1;
 
     std::cout << "## Renderer: a batch on every core\n\n"
