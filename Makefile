@@ -1,6 +1,7 @@
 # Brevane: the commands the README names.
 #   make demo    install dependencies, build, render the built-in demo
-#   make test    install dependencies, build, run every test
+#   make test    install dependencies, build, run every test stage, end with a table of the stages
+#   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root; CI)
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2 (and ~/.vst when VST2 is built)
@@ -50,20 +51,28 @@ WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
-.PHONY: all setup configure build demo test bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
+.PHONY: all setup configure build demo test suite fresh-check bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
 
 all: build
 
+# Set-up runs when asked for (make setup, the README's first command, CI's script) and when its
+# package lists changed since it last ran here, not on every build.
+SETUP_STAMP = $(BUILD_DIR)/.setup-done
 setup:
 	@bash scripts/timed.sh setup bash scripts/setup.sh
+	@mkdir -p $(BUILD_DIR) && touch $(SETUP_STAMP)
+
+$(SETUP_STAMP): scripts/setup.sh web/tests/package-lock.json
+	bash scripts/setup.sh
+	@mkdir -p $(BUILD_DIR) && touch $@
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 configure: $(BUILD_DIR)/build.ninja
 
-build: setup configure
+build: $(SETUP_STAMP) configure
 	@bash scripts/timed.sh build cmake --build $(BUILD_DIR) -j $(JOBS)
 
 demo: build
@@ -74,17 +83,23 @@ demo: build
 	@echo "demo: dry clip      $(BUILD_DIR)/demo/brevane-demo-dry.wav"
 	@echo "demo: picture       $(BUILD_DIR)/demo/brevane-demo-wide.png"
 
-# One virtual X server for the whole run: the window and keyboard-focus tests need a display.
-# Then the sanitizer builds, the fuzz smoke run among them (see README: Reliability checks). Each
-# stage says what it cost.
-test: build
-	@bash scripts/timed.sh suite sh -c 'cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)'
-	@bash scripts/timed.sh package-check $(MAKE) --no-print-directory package-check
-	@bash scripts/timed.sh asan $(MAKE) --no-print-directory asan
-	@bash scripts/timed.sh fuzz-smoke $(MAKE) --no-print-directory fuzz-smoke
-	@bash scripts/timed.sh tsan $(MAKE) --no-print-directory tsan
-	@bash scripts/timed.sh arm64-engine $(MAKE) --no-print-directory test-arm64-engine
-	@bash scripts/timed.sh windows $(MAKE) --no-print-directory test-windows
+# Every stage of the whole check, each one run even when an earlier one failed; the table at the
+# end gives each stage's verdict and cost, and make test fails if any stage did.
+TEST_STAGES = setup=setup build=build suite=suite package-check=package-check asan=asan \
+	fuzz-smoke=fuzz-smoke tsan=tsan arm64-engine=test-arm64-engine windows=test-windows
+test:
+	@bash scripts/stages.sh "make test" $(TEST_STAGES)
+
+# The set-up proven on a new machine: a minimal Debian 12 root, the project's own set-up in it,
+# then FRESH_TARGETS (every stage of make test by default) inside it (scripts/fresh-check.sh).
+FRESH_TARGETS ?= test
+fresh-check:
+	@bash scripts/timed.sh fresh-check bash scripts/fresh-check.sh $(FRESH_TARGETS)
+
+# The build's own test list under one virtual X server (the window and keyboard-focus tests need
+# a display).
+suite: build
+	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the whole suite
 # and the libFuzzer targets (every object also carries the fuzzer's coverage counters), so the
@@ -96,19 +111,19 @@ $(ASAN_DIR)/build.ninja:
 		-DBREVANE_FUZZ_SMOKE_SEED=$(FUZZ_SMOKE_SEED) -DBREVANE_FUZZ_SMOKE_RUNS=$(FUZZ_SMOKE_RUNS) \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 
-asan: setup $(ASAN_DIR)/build.ninja
+asan: $(SETUP_STAMP) $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS) -LE fuzz
 
 # The fuzz targets for a fixed number of inputs from a fixed seed over the committed corpus: the
 # same commit gives the same verdict on every machine.
-fuzz-smoke: setup $(ASAN_DIR)/build.ninja
+fuzz-smoke: $(SETUP_STAMP) $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
 	@echo "fuzz smoke: seed $(FUZZ_SMOKE_SEED), $(FUZZ_SMOKE_RUNS) inputs per target"
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 # The thread sanitizer on the tests whose threads run against each other.
-tsan: setup
+tsan: $(SETUP_STAMP)
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBREVANE_SANITIZE=thread \
 		-DBREVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target brevane_tests brevane_vst2_tests brevane_lv2_tests
@@ -118,7 +133,7 @@ tsan: setup
 # starting from the seed corpus. The corpus each run grows stays in $(ASAN_DIR)/fuzz/corpus-<name>;
 # an input that fails is kept in fuzz/corpus/<name>/ as well, so that it is committed with its
 # fix and every smoke run replays it from then on.
-fuzz: setup $(ASAN_DIR)/build.ninja
+fuzz: $(SETUP_STAMP) $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
 	for name in state text audiofile; do \
 		limits=-max_len=64; \
@@ -158,7 +173,7 @@ clean:
 
 # The browser page: Debian's emscripten builds the engine, the width control's geometry and the
 # demo clip into WebAssembly; the folder can be served by any static web server.
-web: setup
+web: $(SETUP_STAMP)
 	bash web/build.sh $(WEB_DIR)
 
 web-serve: web
@@ -180,7 +195,7 @@ font:
 	/usr/bin/python3 tools/make-font.py
 
 .PHONY: artwork
-artwork: setup configure
+artwork: $(SETUP_STAMP) configure
 	cmake --build $(BUILD_DIR) --target artwork
 
 # 64-bit ARM: Debian's cross compiler and :arm64 libraries (setup.sh --arm64), and the programs run

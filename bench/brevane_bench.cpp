@@ -738,7 +738,7 @@ int main (int argc, char** argv)
                       << "| LV2 through lilv: instantiate + activate, mean of the next " << count - 1 << " | "
                       << fixed (lv2Total / (count - 1) / 1.0e6, 3) << " ms |\n";
         std::cout << "| heap per processor instance (mean of " << instances << ") | " << fixed ((after - before) / instances / 1024.0, 1)
-                  << " KiB |\n| of which the two delay lines | " << fixed (2.0 * brevane::DelayLine::size * sizeof (double) / 1024.0, 1)
+                  << " KiB |\n| of which the two delay lines | " << fixed (2.0 * brevane::DelayLine::minSize * sizeof (double) / 1024.0, 1)
                   << " KiB |\n| sizeof (BrevaneAudioProcessor) | " << sizeof (BrevaneAudioProcessor) << " bytes |\n\n"
                   << "Goal: instantiation at most 20 ms.\n\n";
     }

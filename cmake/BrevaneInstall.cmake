@@ -3,6 +3,7 @@
 #   bin/brevane (the Standalone)   bin/brevane-render
 #   share/applications/brevane.desktop   share/icons/hicolor/64x64/apps/brevane.png
 #   share/doc/brevane/ (README, licences, copyright, changelog)   share/man/man1/
+#   bin/brevane-desktop and share/brevane/pipewire/ (the whole desktop widened, BrevaneDesktop.cmake)
 # `cmake --install build [--prefix P]` (DESTDIR honoured) installs it, the `uninstall` target
 # removes what install_manifest.txt lists, and `package` (CPack) makes the .deb and a .tar.gz of
 # the same tree. Nothing test-only or bench installs.
@@ -33,7 +34,8 @@ set(BREVANE_INSTALL_VSTDIR "lib/vst")
 set(BREVANE_OWN_INSTALL_DIRS
     "${BREVANE_INSTALL_LV2DIR}/${BREVANE_LV2_BUNDLE_NAME}"
     "${BREVANE_INSTALL_VST3DIR}/${BREVANE_PRODUCT_NAME}.vst3"
-    "${CMAKE_INSTALL_DOCDIR}")
+    "${CMAKE_INSTALL_DOCDIR}"
+    "${CMAKE_INSTALL_DATADIR}/brevane")
 
 # The LV2 bundle: the binary as a target (so that stripped installs and the package strip it),
 # and the Turtle files the build writes beside it.
@@ -63,6 +65,13 @@ if(TARGET Brevane_VST)
 endif()
 
 install(TARGETS brevane-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# The desktop widener's command and the filter chain it copies for the user (off until turned on).
+if(DEFINED BREVANE_DESKTOP_DIR)
+    install(PROGRAMS "${BREVANE_DESKTOP_DIR}/bin/brevane-desktop" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    install(FILES "${BREVANE_DESKTOP_DIR}/share/brevane/pipewire/brevane-desktop.conf"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/brevane/pipewire")
+endif()
 
 # The Standalone is built as "Brevane" beside the other formats; on the PATH it is "brevane".
 # Installed as a renamed file, it is stripped here as install(TARGETS) would strip it.
@@ -94,12 +103,13 @@ endif()
 # The man pages and the package's copyright file take the version, maintainer and home page from
 # the identity. Man pages and the changelog go compressed, as Debian keeps them; gzip -n leaves
 # out the name and time, so the same text always gives the same bytes.
-foreach(template brevane.1 brevane-render.1 copyright)
+foreach(template brevane.1 brevane-render.1 brevane-desktop.1 copyright)
     configure_file("${PROJECT_SOURCE_DIR}/packaging/${template}.in" "${packaging_dir}/${template}" @ONLY)
 endforeach()
 
 set(compressed)
-foreach(source "${packaging_dir}/brevane.1" "${packaging_dir}/brevane-render.1" "${PROJECT_SOURCE_DIR}/packaging/changelog")
+foreach(source "${packaging_dir}/brevane.1" "${packaging_dir}/brevane-render.1" "${packaging_dir}/brevane-desktop.1"
+               "${PROJECT_SOURCE_DIR}/packaging/changelog")
     get_filename_component(name "${source}" NAME)
     set(output "${packaging_dir}/${name}.gz")
     add_custom_command(OUTPUT "${output}"
@@ -113,6 +123,9 @@ add_custom_target(brevane_compressed_docs ALL DEPENDS ${compressed})
 set(man_pages "${packaging_dir}/brevane-render.1.gz")
 if(TARGET Brevane_Standalone)
     list(APPEND man_pages "${packaging_dir}/brevane.1.gz")
+endif()
+if(DEFINED BREVANE_DESKTOP_DIR)
+    list(APPEND man_pages "${packaging_dir}/brevane-desktop.1.gz")
 endif()
 install(FILES ${man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
@@ -163,6 +176,8 @@ if(TARGET Brevane_VST)
     string(APPEND provides ", vst-plugin")
 endif()
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "${provides}")
+# brevane-desktop needs PipeWire and its session manager; the plug-ins do not.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pipewire-bin, wireplumber")
 
 # What the package check (scripts/check-package.sh) needs to know about this build.
 file(GENERATE OUTPUT "${packaging_dir}/check-package.env" CONTENT

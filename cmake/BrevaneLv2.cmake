@@ -86,3 +86,6 @@ endfunction()
 brevane_lv2_write_turtle(manifest.ttl)
 brevane_lv2_write_turtle(dsp.ttl)
 brevane_lv2_write_turtle(ui.ttl)
+
+# The whole desktop widened through this plug-in, with PipeWire.
+include(BrevaneDesktop)

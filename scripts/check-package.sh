@@ -38,7 +38,9 @@ hash -r
 [ "$(command -v brevane-render)" = /usr/bin/brevane-render ] || fail "brevane-render is not on the PATH"
 brevane-render --help | grep -q "^usage: brevane-render" || fail "brevane-render --help"
 [ "$(command -v brevane)" = /usr/bin/brevane ] || fail "brevane (the Standalone) is not on the PATH"
-for page in brevane brevane-render; do
+[ "$(command -v brevane-desktop)" = /usr/bin/brevane-desktop ] || fail "brevane-desktop is not on the PATH"
+[ -f /usr/share/brevane/pipewire/brevane-desktop.conf ] || fail "the desktop widener's configuration is missing"
+for page in brevane brevane-render brevane-desktop; do
   man -w "$page" >/dev/null || fail "man does not find $page(1)"
 done
 [ -f /usr/lib/vst3/Brevane.vst3/Contents/x86_64-linux/Brevane.so ] || [ "$(dpkg --print-architecture)" != amd64 ] \
@@ -49,7 +51,7 @@ trap - EXIT
 hash -r
 if lv2ls | grep -qxF "$lv2_uri"; then fail "lv2ls still lists $lv2_uri after removal"; fi
 if command -v brevane-render >/dev/null; then fail "brevane-render is still on the PATH after removal"; fi
-for path in "${files[@]}" /usr/lib/lv2/Brevane.lv2 /usr/lib/vst3/Brevane.vst3 /usr/share/doc/brevane; do
+for path in "${files[@]}" /usr/lib/lv2/Brevane.lv2 /usr/lib/vst3/Brevane.vst3 /usr/share/doc/brevane /usr/share/brevane; do
   if [ -e "$path" ]; then fail "$path is still there after removal"; fi
 done
 echo "check-package: ok (lintian, install, lv2ls, PATH, man, removal)"

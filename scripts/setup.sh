@@ -8,6 +8,7 @@
 #   scripts/setup.sh --arm64-engine  only what the engine's own AArch64 test program needs
 #   scripts/setup.sh --windows  also the MinGW-w64 cross compiler, Wine and NSIS (make windows), then
 #                             the static Windows libraries from Debian's sources (windows-deps.sh)
+#   scripts/setup.sh --fresh-check  also what makes a minimal Debian root (make fresh-check)
 set -euo pipefail
 
 SUDO=""
@@ -27,6 +28,8 @@ packages=(
   # LV2 checks and hosting
   lv2-dev lilv-utils liblilv-dev jalv jackd2 lv2file
   sordi  # sord_validate and sordi, which lv2_validate and the LV2 metadata test run
+  # the whole-desktop widener's test: a private PipeWire with its session manager on a D-Bus session
+  pipewire pipewire-bin wireplumber dbus-daemon dbus-bin
   # headless GUI checks
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   # typeface and artwork tools
@@ -42,8 +45,9 @@ bench_packages=(mda-lv2 calf-plugins zam-plugins x42-plugins swh-lv2 invada-stud
 
 # The 64-bit ARM build (make test-arm64): the cross compiler, Debian's user-mode emulator that runs
 # its programs, and the :arm64 copies of the libraries the native build links. The engine's own
-# test program (make test-arm64-engine, which make test runs) needs the first list only.
-arm64_engine_packages=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libgtest-dev:arm64)
+# test program (make test-arm64-engine, which make test runs) needs the first list only: the
+# emulated program loads the multiarch loader, C library and C++ runtime of the arm64 packages.
+arm64_engine_packages=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64)
 arm64_packages=(
   "${arm64_engine_packages[@]}"
   libasound2-dev:arm64 libjack-jackd2-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64
@@ -60,6 +64,7 @@ windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-
                   wine nsis dpkg-dev)
 
 if [ "${1:-}" = "--windows" ]; then packages+=("${windows_packages[@]}"); fi
+if [ "${1:-}" = "--fresh-check" ]; then packages+=(mmdebstrap); fi
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 if [ "${1:-}" = "--arm64" ] || [ "${1:-}" = "--arm64-engine" ]; then
   if [ "$1" = "--arm64" ]; then packages+=("${arm64_packages[@]}"); else packages+=("${arm64_engine_packages[@]}"); fi

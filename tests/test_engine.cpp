@@ -302,10 +302,18 @@ TEST (ValueRamp, NewTargetMidRampContinuesFromTheRunningValue)
     EXPECT_EQ (ramp.next(), 0.2);
 }
 
-TEST (ValueRamp, RatesBelowTwentyHertzApplyNewValuesAtOnce)
+// Below 20 Hz 50 ms is less than a sample: the ramp lasts one, so its reciprocal stays finite
+// and a new value arrives at the next sample.
+TEST (ValueRamp, RatesBelowTwentyHertzApplyNewValuesAtTheNextSample)
 {
-    brevane::ValueRamp ramp;
-    ramp.setLength (static_cast<int> (19.0 * 0.05));
-    ramp.setTarget (0.6);
-    EXPECT_EQ (ramp.next(), 0.6);
+    for (double rate : { 19.0, 1.0, 0.0 })
+    {
+        brevane::ValueRamp ramp;
+        ramp.setLength (brevane::ValueRamp::lengthFor (rate));
+        EXPECT_EQ (ramp.length, 1) << rate;
+        EXPECT_EQ (ramp.invLength, 1.0) << rate;
+        ramp.setTarget (0.6);
+        EXPECT_EQ (ramp.next(), 0.6) << rate;
+        EXPECT_EQ (ramp.samplesLeft, 0) << rate;
+    }
 }

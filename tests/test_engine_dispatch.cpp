@@ -248,10 +248,11 @@ TEST_P (EngineDispatch, EveryKernelGivesTheScalarAndReferenceBits)
         EXPECT_EQ (std::memcmp (&a.ramp, &b.ramp, sizeof a.ramp), 0) << brevane::getName (level);
         EXPECT_EQ (a.leftDelay.writeIndex, b.leftDelay.writeIndex) << brevane::getName (level);
         EXPECT_EQ (a.rightDelay.writeIndex, b.rightDelay.writeIndex) << brevane::getName (level);
-        EXPECT_EQ (std::memcmp (a.leftDelay.samples(), b.leftDelay.samples(), sizeof (double) * brevane::DelayLine::size), 0)
-            << brevane::getName (level);
-        EXPECT_EQ (std::memcmp (a.rightDelay.samples(), b.rightDelay.samples(), sizeof (double) * brevane::DelayLine::size), 0)
-            << brevane::getName (level);
+        ASSERT_EQ (a.leftDelay.size(), b.leftDelay.size()) << brevane::getName (level);
+        ASSERT_EQ (a.rightDelay.size(), b.rightDelay.size()) << brevane::getName (level);
+        const auto lineBytes = sizeof (double) * static_cast<size_t> (b.leftDelay.size());
+        EXPECT_EQ (std::memcmp (a.leftDelay.samples(), b.leftDelay.samples(), lineBytes), 0) << brevane::getName (level);
+        EXPECT_EQ (std::memcmp (a.rightDelay.samples(), b.rightDelay.samples(), lineBytes), 0) << brevane::getName (level);
     }
 }
 
@@ -267,7 +268,15 @@ INSTANTIATE_TEST_SUITE_P (
                        Scenario { "automation_sweep_48k", 48000.0, 2, {}, false, 61000, -1, 0.0, Automation::sweep },
                        Scenario { "automation_jumps_192k", 192000.0, 2, {}, true, 61000, -1, 0.0, Automation::jumps },
                        Scenario { "automation_jumps_mono_44k", 44100.0, 1, {}, false, 41000, -1, 0.0, Automation::jumps },
-                       Scenario { "automation_near_zero_48k", 48000.0, 2, {}, true, 31000, -1, 0.0, Automation::nearZero }),
+                       Scenario { "automation_near_zero_48k", 48000.0, 2, {}, true, 31000, -1, 0.0, Automation::nearZero },
+                       // Rates at both ends: a one-sample ramp at 1 Hz; lines longer than the
+                       // shortest above about 1.666 MHz (odd sizes too), grown and shrunk with
+                       // what they hold, each wrapped several times.
+                       Scenario { "stereo_1Hz", 1.0, 2, { 1, 7, 64, 2 }, false, 4000 },
+                       Scenario { "stereo_6MHz_odd_blocks", 6144000.0, 2, { 1, 3, 7, 2, 127, 509, 64, 4097 }, true, 120000 },
+                       Scenario { "stereo_rate_change_up_to_3MHz", 44100.0, 2, { 97, 2, 1, 509 }, false, 61000, 120, 3072000.0 },
+                       Scenario { "mono_rate_change_down_from_2MHz_odd_line", 2000500.0, 1, { 33, 1, 255 }, false, 40000, 150, 48000.0 },
+                       Scenario { "automation_jumps_3MHz", 3072000.0, 2, {}, true, 61000, -1, 0.0, Automation::jumps }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)
@@ -291,6 +300,72 @@ TEST (EngineDispatch, TheWebAssemblyLevelFallsBackToScalarNatively)
     e.useSimdLevel (SimdLevel::wasmSimd128);
     EXPECT_EQ (e.getSimdLevel(), SimdLevel::scalar);
     EXPECT_EQ (brevane::getKernel (SimdLevel::wasmSimd128), brevane::getKernel (SimdLevel::scalar));
+}
+
+// The lines hold the full delay (rate x 0.006 samples and the taps beyond it) at every rate up to
+// the engine's limit, and no more than the shortest line below about 1.666 MHz, where the output
+// must stay what it always was. The ramp lasts at least one sample, so its reciprocal is finite.
+// Prints what the two lines take at each rate.
+TEST (EngineRates, LinesHoldTheFullDelayUpToTheLimit)
+{
+    std::cout << "[          ] delay lines (both):";
+    WideningEngine e;
+    for (double rate : { 1.0e-300, 1.0, 19.0, 8000.0, 48000.0, 384000.0, 1536000.0, 1665000.0, 1666000.0, 2000000.0,
+                         3072000.0, 6144000.0, brevane::DelayLine::maxFullDelayRate, 44100.0 })
+    {
+        e.prepare (rate);
+        const auto what = std::to_string (rate) + " Hz";
+        EXPECT_TRUE (WideningEngine::holdsFullDelayAt (rate)) << what;
+        EXPECT_EQ (e.leftDelay.size(), e.rightDelay.size()) << what;
+        EXPECT_EQ (e.delayPerAmount, rate * 0.006) << what; // never held back: the definition's bits
+        // the longest read's oldest tap, three beyond the whole delay, is a sample the line holds
+        EXPECT_LE (static_cast<int> (e.delayPerAmount) + 3, e.leftDelay.size() - 2) << what;
+        EXPECT_LE (e.leftDelay.size(), brevane::DelayLine::maxSize) << what;
+        if (rate <= 1.665e6)
+        {
+            EXPECT_EQ (e.leftDelay.size(), brevane::DelayLine::minSize) << what;
+        }
+        EXPECT_EQ (e.ramp.length, std::max (1, static_cast<int> (rate * 0.05))) << what;
+        EXPECT_TRUE (std::isfinite (e.ramp.invLength)) << what;
+        std::cout << ' ' << rate / 1000.0 << " kHz " << 2 * static_cast<size_t> (e.leftDelay.size()) * sizeof (double) / 1024 << " KiB;";
+    }
+    std::cout << '\n';
+}
+
+// Rates no host should set (above the limit, absurd, not a number, zero, negative): the lines
+// stay within their largest size, the delay is held within them, and every kernel gives finite
+// output at the longest delay and through a ramp. (Under the address sanitizer a read outside a line fails.)
+TEST (EngineRates, AnyRateIsSafe)
+{
+    const double rates[] = { std::nextafter (brevane::DelayLine::maxFullDelayRate, 1.0e30), 50.0e6, 1.0e12, 1.0e300,
+                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             0.0, -48000.0, -std::numeric_limits<double>::infinity() };
+    const auto in = noise (2, 4096, 31u);
+    for (double rate : rates)
+        for (auto level : supportedLevels())
+        {
+            const auto what = std::to_string (rate) + " Hz, " + brevane::getName (level);
+            WideningEngine e;
+            e.useSimdLevel (level);
+            e.setAmount (1.0f);
+            e.prepare (rate); // ends the ramp: the longest delay from the first frame on
+            EXPECT_FALSE (WideningEngine::holdsFullDelayAt (rate)) << what;
+            EXPECT_LE (e.leftDelay.size(), brevane::DelayLine::maxSize) << what;
+            EXPECT_GE (e.delayPerAmount, 0.0) << what;
+            EXPECT_LE (e.delayPerAmount, e.leftDelay.longestDelay()) << what;
+            EXPECT_GE (e.ramp.length, 1) << what;
+            EXPECT_TRUE (std::isfinite (e.ramp.invLength)) << what;
+
+            Channels out (2, std::vector<float> (in[0].size()));
+            size_t pos = 0;
+            for (int n : { 1, 1000, 3, 2048, 1044 })
+            {
+                e.setAmount (pos < 1004 ? 1.0f : 0.999f); // then a ramp
+                e.process (in[0].data() + pos, in[1].data() + pos, out[0].data() + pos, out[1].data() + pos, n);
+                pos += static_cast<size_t> (n);
+            }
+            EXPECT_TRUE (allFinite (out)) << what;
+        }
 }
 
 // A NaN or an infinity in the input poisons the all-pass state; the engine must start afresh
@@ -455,7 +530,7 @@ TEST (EngineDispatch, InterpolationKeepsTheDefinitionsOrderAtRoundingMidpoints)
 
     // Windows of four taps, side by side; frame n reads p0 at start + n + 1 - whole, and only
     // frames below `whole` read what is loaded here (later ones read the network's output).
-    std::vector<double> line (brevane::DelayLine::size, 0.0);
+    std::vector<double> line (brevane::DelayLine::minSize, 0.0);
     std::mt19937 rng (77u);
     int frame = 8, productSensitive = 0;
     auto window = [&] (const double (&p)[4]) {

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The built VST3 plug-in under hosts that do what hosts should not (or rarely) do: blocks
-// of any size up to 8192 whatever they announced, rate changes from 8 kHz to 384 kHz, a second
+// of any size up to 8192 whatever they announced, rate changes from 1 Hz to 6.144 MHz, a second
 // prepareToPlay with no releaseResources between, processing before the first prepareToPlay,
 // state saved and restored while the audio thread runs, 64 instances processing at once, and
 // non-finite input. Wherever the outcome is defined, every sample is compared with the reference
@@ -130,9 +130,9 @@ protected:
 };
 } // namespace
 
-// Blocks from 0 to 8192 samples, most of them longer than announced, at rates from 8 kHz to
-// 384 kHz, with prepareToPlay called again without releaseResources, and Amount moving: the
-// output is the engine's, sample for sample.
+// Blocks from 0 to 8192 samples, most of them longer than announced, at rates from 1 Hz to
+// 6.144 MHz (an oversampling container's), with prepareToPlay called again without
+// releaseResources, and Amount moving: the output is the engine's, sample for sample.
 TEST_P (HostileHost, AnyBlockSizeAndRateGivesTheEnginesOutput)
 {
     auto loaded = load();
@@ -140,8 +140,10 @@ TEST_P (HostileHost, AnyBlockSizeAndRateGivesTheEnginesOutput)
     Session host (*loaded.instance, GetParam(), 101u);
     ASSERT_NE (host.amount, nullptr);
 
-    const double rates[] = { 8000.0, 384000.0, 44100.0, 11025.0, 192000.0, 22050.0, 352800.0, 96000.0, 8000.0, 48000.0 };
-    const int announced[] = { 64, 1, 512, 4096, 32, 8192, 256, 1024, 128, 16 };
+    const double rates[] = { 8000.0,  384000.0, 1.0,      44100.0, 2.0e6,    11025.0, 1.536e6, 192000.0,
+                             6.144e6, 22050.0,  3.072e6, 352800.0, 96000.0, 8000.0,  48000.0 };
+    const int announced[] = { 64, 1, 512, 4096, 32, 8192, 256, 1024, 4096, 16, 8192, 512, 2048, 128, 16 };
+    static_assert (std::size (rates) == std::size (announced));
     std::mt19937 rng (7u);
     for (size_t segment = 0; segment < std::size (rates); ++segment)
     {

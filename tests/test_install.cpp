@@ -59,6 +59,12 @@ TEST (InstallPlugins, CopiesTheBuiltBundlesIntoTheUsersFolders)
         EXPECT_EQ (home.getChildFile (".vst").exists(), ! vst2.isEmpty());
 
         EXPECT_TRUE (home.findChildFiles (juce::File::findFilesAndDirectories, true, "*.installing").isEmpty());
+
+        // The desktop widener's command, runnable, with the configuration where it looks for it.
+        const auto command = home.getChildFile (".local/bin/brevane-desktop");
+        EXPECT_EQ (access (command.getFullPathName().toRawUTF8(), X_OK), 0) << run.output;
+        EXPECT_TRUE (home.getChildFile (".local/share/brevane/pipewire/brevane-desktop.conf").existsAsFile()) << run.output;
+        EXPECT_FALSE (home.getChildFile (".config/pipewire").exists()) << "installed as if turned on";
     }
 
     const auto nothing = installInto (home, home.getChildFile ("no-artefacts").getFullPathName());

@@ -268,11 +268,12 @@ TEST (RenderOptions, CommandLineDefaultsAndRefusals)
 
 TEST (RenderOptions, EngineRateLimits)
 {
-    // The longest delay is rate x 0.006 samples and must stay below the line's size minus 3.
+    // The renderer's upper limit is the engine's: the rates at which it gives its full delay.
     EXPECT_TRUE (render::engineTakesRate (8000.0));
     EXPECT_TRUE (render::engineTakesRate (192000.0));
+    EXPECT_TRUE (render::engineTakesRate (6144000.0));
     EXPECT_TRUE (render::engineTakesRate (render::maxSampleRate()));
-    EXPECT_LT (render::maxSampleRate() * 0.006, brevane::DelayLine::size - 3);
+    EXPECT_EQ (render::maxSampleRate(), brevane::DelayLine::maxFullDelayRate);
     EXPECT_FALSE (render::engineTakesRate (render::maxSampleRate() + 1.0));
     EXPECT_FALSE (render::engineTakesRate (7999.0));
     EXPECT_FALSE (render::engineTakesRate (0.0));
@@ -513,7 +514,7 @@ TEST_F (RenderFiles, RefusalsSayWhyExitNonZeroAndLeaveNoFile)
               return renderTo (output);
           },
           "it is a folder", 1 },
-        { "rate beyond the delay line", [&] { inputAt (2, 2000000.0); return renderTo (output); }, "sample rate is 2000000 Hz", 1 },
+        { "rate beyond the engine's limit", [&] { inputAt (2, 20000000.0); return renderTo (output); }, "sample rate is 20000000 Hz", 1 },
         { "rate too low", [&] { inputAt (1, 4000.0); return renderTo (output); }, "sample rate is 4000 Hz", 1 },
         { "output folder is a file",
           [&]

@@ -125,11 +125,14 @@ std::set<juce::String> expectedFiles()
     std::set<juce::String> files{
         "bin/brevane",
         "bin/brevane-render",
+        "bin/brevane-desktop",
+        "share/brevane/pipewire/brevane-desktop.conf",
         "lib/vst3/Brevane.vst3/Contents/" BREVANE_TARGET_ARCHITECTURE "-linux/Brevane.so",
         "share/applications/brevane.desktop",
         "share/icons/hicolor/64x64/apps/brevane.png",
         "share/man/man1/brevane.1.gz",
         "share/man/man1/brevane-render.1.gz",
+        "share/man/man1/brevane-desktop.1.gz",
         "share/doc/brevane/README.md",
         "share/doc/brevane/LICENSE",
         "share/doc/brevane/BrevaneSans-OFL.txt",
@@ -169,7 +172,7 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
     EXPECT_TRUE (listed == inTree) << manifest.loadFileAsString();
 
     EXPECT_TRUE (installed ("bin/brevane").hasIdenticalContentTo (juce::File (BREVANE_STANDALONE_PATH)));
-    for (const auto* program : { "bin/brevane", "bin/brevane-render" })
+    for (const auto* program : { "bin/brevane", "bin/brevane-render", "bin/brevane-desktop" })
         EXPECT_EQ (access (installed (program).getFullPathName().toRawUTF8(), X_OK), 0) << program;
 
     // lilv finds the plug-in in the installed folder.
@@ -194,7 +197,7 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
     EXPECT_EQ (help.exitCode, 0) << help.output;
     EXPECT_TRUE (help.output.startsWith ("usage: brevane-render")) << help.output;
 
-    for (const auto* page : { "brevane-render", "brevane" })
+    for (const auto* page : { "brevane-render", "brevane", "brevane-desktop" })
     {
         SCOPED_TRACE (page);
         const auto file = installed (juce::String ("share/man/man1/") + page + ".1.gz");
@@ -253,7 +256,7 @@ TEST_F (SystemInstall, UninstallRemovesWhatTheManifestListsAndNothingElse)
 
     for (const auto& file : listed)
         EXPECT_FALSE (juce::File (file).exists()) << file;
-    for (const auto* folder : { "lib/lv2/Brevane.lv2", "lib/vst3/Brevane.vst3", "share/doc/brevane" })
+    for (const auto* folder : { "lib/lv2/Brevane.lv2", "lib/vst3/Brevane.vst3", "share/doc/brevane", "share/brevane" })
         EXPECT_FALSE (installed (folder).exists()) << folder;
 
     std::set<juce::String> expectedLeft;

@@ -70,6 +70,16 @@ export class Brevane {
     return this.x.brevane_has_simd() === 1;
   }
 
+  // The highest rate, in Hz, at which the engine gives its full delay, and whether a rate is one
+  // of those (the engine runs at any rate, with the delay held within its line above them).
+  get maxSampleRate() {
+    return this.x.brevane_max_full_delay_rate();
+  }
+
+  holdsFullDelayAt(rate) {
+    return this.x.brevane_holds_full_delay_at(rate) === 1;
+  }
+
   floats(pointer, count) {
     return new Float32Array(this.memory, pointer, count);
   }

@@ -17,6 +17,7 @@ const $ = (id) => document.getElementById(id);
 const maxFileBytes = 512 * 1024 * 1024;
 
 const state = {
+  brevane: null, // the engine module on the page's thread: the rates it takes
   wasmBytes: null,
   simd: false,
   source: null, // { name, rate, channels: [Float32Array...] } at the file's own rate
@@ -61,7 +62,7 @@ async function openFile(file) {
     let channels, rate;
     if (wav) {
       rate = wav.rate;
-      const problem = inputProblem(wav.channels, rate);
+      const problem = inputProblem(state.brevane, wav.channels, rate);
       if (problem) return say(`“${file.name}”: ${problem}`, { error: true });
       channels = wav.samples;
     } else {
@@ -73,7 +74,7 @@ async function openFile(file) {
         return say(`“${file.name}” is not audio this browser can decode. WAV works everywhere; FLAC, Ogg and MP3 in most browsers.`, { error: true });
       }
       rate = buffer.sampleRate;
-      const problem = inputProblem(buffer.numberOfChannels, rate);
+      const problem = inputProblem(state.brevane, buffer.numberOfChannels, rate);
       if (problem) return say(`“${file.name}”: ${problem}`, { error: true });
       channels = [];
       for (let c = 0; c < buffer.numberOfChannels; ++c) channels.push(buffer.getChannelData(c));
@@ -181,6 +182,7 @@ function download() {
 async function main() {
   const file = moduleFileName();
   const [{ brevane, bytes }, background] = await Promise.all([loadBrevane(file), loadImage('background.png')]);
+  state.brevane = brevane;
   state.wasmBytes = bytes;
   state.simd = brevane.hasSimd;
   await document.fonts.load('14px "Brevane Sans"').catch(() => {});

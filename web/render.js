@@ -8,20 +8,19 @@
 // renderer reads them, so a WAV widened here equals the renderer's sample for sample.
 
 export const minSampleRate = 8000;
-// The longest delay (rate x 0.006 samples at Amount 1) and its four taps stay in the
-// 10000-sample line.
-export const maxSampleRate = Math.ceil((10000 - 3) / 0.006) - 1;
 
-export function engineTakesRate(rate) {
-  return rate >= minSampleRate && rate * 0.006 < 10000 - 3;
+// From minSampleRate up to the highest rate at which the engine gives its full delay, which the
+// engine module (a Brevane from brevane-wasm.js) tells.
+export function engineTakesRate(brevane, rate) {
+  return rate >= minSampleRate && brevane.holdsFullDelayAt(rate);
 }
 
 // What the page says about input it cannot widen, or null.
-export function inputProblem(channels, rate) {
+export function inputProblem(brevane, channels, rate) {
   if (channels < 1 || channels > 2)
     return `This file has ${channels} channels. Brevane widens a mono or a stereo file; mix it down to stereo first.`;
-  if (!engineTakesRate(rate))
-    return `This file's sample rate is ${rate} Hz. Brevane runs at ${minSampleRate} Hz up to ${maxSampleRate} Hz.`;
+  if (!engineTakesRate(brevane, rate))
+    return `This file's sample rate is ${rate} Hz. Brevane runs at ${minSampleRate} Hz up to ${brevane.maxSampleRate} Hz.`;
   return null;
 }
 

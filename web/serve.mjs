@@ -6,7 +6,7 @@
 // needs a secure context, and localhost is one).
 //   node web/serve.mjs [DIR] [PORT]
 
-import { createServer } from 'node:http';
+import { STATUS_CODES, createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,23 +22,62 @@ const types = {
   '.wav': 'audio/wav',
 };
 
-// Resolves with { server, url } once listening; port 0 takes any free port.
+const notFound = new Set(['ENOENT', 'ENOTDIR', 'EISDIR', 'ENAMETOOLONG']);
+
+// A short plain-text answer; HEAD gets its headers alone.
+function answer(request, response, status, headers = {}) {
+  const text = `${status} ${STATUS_CODES[status]}\n`;
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': text.length, ...headers });
+  response.end(request.method === 'HEAD' ? undefined : text);
+}
+
+async function handle(root, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    answer(request, response, 405, { Allow: 'GET, HEAD' });
+    return;
+  }
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  } catch {
+    answer(request, response, 400); // a broken percent-escape or an address no URL can hold
+    return;
+  }
+  if (path.includes('\0')) { // no file name holds a NUL
+    answer(request, response, 400);
+    return;
+  }
+  const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
+  if (file !== root && !file.startsWith(root + sep)) {
+    answer(request, response, 403);
+    return;
+  }
+  let body;
+  try {
+    body = await readFile(file);
+  } catch (error) {
+    if (!notFound.has(error.code)) throw error;
+    answer(request, response, 404);
+    return;
+  }
+  response.writeHead(200, {
+    'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+    'Content-Length': body.length,
+    'Cache-Control': 'no-store',
+  });
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
+
+// Resolves with { server, url } once listening; port 0 takes any free port. No request can
+// end the process: whatever the handler did not expect is a 500 and a line on stderr.
 export function serve(dir, port = 0) {
   const root = resolve(dir);
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-    if (file !== root && !file.startsWith(root + sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-    }
+  const server = createServer((request, response) => {
+    handle(root, request, response).catch((error) => {
+      console.error(`${request.method} ${request.url}: ${error.message}`);
+      if (response.headersSent) response.destroy();
+      else answer(request, response, 500);
+    });
   });
   return new Promise((resolvePromise, reject) => {
     server.once('error', reject);

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace brevane
 {
@@ -45,6 +47,12 @@ bool isSupported (SimdLevel level) noexcept; // built in and usable on this CPU
 SimdLevel getBestSimdLevel() noexcept;      // the widest supported level (see the dispatch unit on AVX-512)
 EngineKernel getKernel (SimdLevel level) noexcept;
 
+// The longest delay, reached at Amount 1.
+constexpr double maxDelaySeconds = 0.006;
+
+// How long a change of Amount takes to arrive.
+constexpr double rampSeconds = 0.05;
+
 // Smooths the parameter's value linearly over a fixed number of samples.
 struct ValueRamp
 {
@@ -73,14 +81,26 @@ struct ValueRamp
         increment = (newTarget - current) * invLength;
     }
 
-    // A new length ends any ramp under way at its target.
+    // A new length ends any ramp under way at its target. A ramp lasts at least one sample, so
+    // that its reciprocal is finite (at rates below 20 Hz a new value arrives at the next sample).
     void setLength (int newLength) noexcept
     {
-        length = newLength;
-        // With no ramp (length 0, rates below 20 Hz) the reciprocal is never used.
-        invLength = newLength > 0 ? 1.0 / newLength : 0.0;
+        length = newLength > 0 ? newLength : 1;
+        invLength = 1.0 / length;
         current = target;
         samplesLeft = 0;
+    }
+
+    // The ramp's length at a rate: rampSeconds truncated to whole samples, at least one, and no
+    // more than an int counts (any rate, even one that is not a number, gives a usable length).
+    static int lengthFor (double sampleRate) noexcept
+    {
+        const double samples = sampleRate * rampSeconds;
+        if (! (samples >= 1.0))
+            return 1;
+        if (samples >= static_cast<double> (INT_MAX))
+            return INT_MAX;
+        return static_cast<int> (samples);
     }
 };
 
@@ -118,25 +138,76 @@ struct AllpassChain
 // Circular delay line read with 4-point Lagrange interpolation. Each push writes the sample
 // twice (at the old and the new write position), so a read at a delay below one sample finds
 // the newest sample in the tap that would otherwise be the future one.
+//
+// The line holds the longest delay at the rate it is prepared for: minSize samples up to about
+// 1.666 MHz, more above, up to maxSize (the longest delay at maxFullDelayRate). Above that rate
+// the delay is held at the longest the line reads (see WideningEngine::prepare).
 class DelayLine
 {
 public:
-    static constexpr int size = 10000;
+    // Rates up to this one get their full delay: 32 x 384 kHz.
+    static constexpr double maxFullDelayRate = 12288000.0;
+    // Samples beyond the whole part of the longest delay: the taps reach three further back, the
+    // newest sample stands twice, and a ramp's running sum may end a few ulps above 1.
+    static constexpr int margin = 6;
+    // The line a new engine starts with, and never less.
+    static constexpr int minSize = 10000;
+    static constexpr int maxSize = static_cast<int> (maxFullDelayRate * maxDelaySeconds) + margin;
 
-    DelayLine() : buffer (new double[size]()) {}
+    // The size that holds maxDelaySeconds at this rate, within minSize..maxSize.
+    static int sizeFor (double sampleRate) noexcept
+    {
+        const double longest = sampleRate * maxDelaySeconds;
+        if (! (longest > 0.0))
+            return minSize; // also for NaN
+        if (longest >= static_cast<double> (maxSize - margin))
+            return maxSize;
+        return std::max (minSize, static_cast<int> (longest) + margin);
+    }
+
+    DelayLine() : buffer (new double[minSize]()) {}
 
     DelayLine (const DelayLine&) = delete;
     DelayLine& operator= (const DelayLine&) = delete;
 
+    int size() const noexcept { return length; }
+
+    // The longest delay read() takes on this line, in samples.
+    double longestDelay() const noexcept { return static_cast<double> (length - margin + 1); }
+
+    // A buffer of newSize samples holding the newest samples of this line, each as old as it
+    // was (older slots silent), for adopt(); null when the memory cannot be had. Allocates:
+    // never on the audio thread.
+    std::unique_ptr<double[]> resizedCopy (int newSize) const noexcept
+    {
+        std::unique_ptr<double[]> copy (new (std::nothrow) double[static_cast<size_t> (newSize)]());
+        if (copy == nullptr)
+            return copy;
+        // Walking back from the write position (the newest sample, also just before it), so
+        // that the write position becomes the last slot kept.
+        const int kept = std::min (length, newSize);
+        for (int age = 0; age < kept; ++age)
+            copy[static_cast<size_t> (kept - 1 - age)] = at (writeIndex - age);
+        return copy;
+    }
+
+    // Takes over a buffer from resizedCopy (newSize the size it was made for).
+    void adopt (std::unique_ptr<double[]> copy, int newSize) noexcept
+    {
+        writeIndex = std::min (length, newSize) - 1;
+        buffer = std::move (copy);
+        length = newSize;
+    }
+
     void push (double y) noexcept
     {
         buffer[static_cast<size_t> (writeIndex)] = y;
-        if (++writeIndex == size)
+        if (++writeIndex == length)
             writeIndex = 0;
         buffer[static_cast<size_t> (writeIndex)] = y;
     }
 
-    // delay in samples, 0 <= delay < size - 3
+    // delay in samples, 0 <= delay <= longestDelay()
     double read (double delay) const noexcept
     {
         const int whole = static_cast<int> (delay);
@@ -155,7 +226,7 @@ public:
              + p3 * lastWeight * f * (f - 1.0) * (f - 2.0);
     }
 
-    void clear() noexcept { std::fill (buffer.get(), buffer.get() + size, 0.0); }
+    void clear() noexcept { std::fill (buffer.get(), buffer.get() + length, 0.0); }
 
     // The samples, for the kernels (which must not call into inline code of other units).
     double* samples() noexcept { return buffer.get(); }
@@ -166,9 +237,10 @@ public:
     double lastWeight = -1.0 / 6.0;
 
 private:
-    double at (int index) const noexcept { return buffer[static_cast<size_t> (index < 0 ? index + size : index)]; }
+    double at (int index) const noexcept { return buffer[static_cast<size_t> (index < 0 ? index + length : index)]; }
 
     std::unique_ptr<double[]> buffer;
+    int length = minSize;
 };
 
 // The whole engine: ramp, phase network and the two delay lines, plus the rate it works at.
@@ -179,6 +251,12 @@ struct WideningEngine
     DelayLine leftDelay;
     DelayLine rightDelay;
     double sampleRate = 44100.0;
+    // Samples of delay per unit of Amount: sampleRate x maxDelaySeconds, within what the lines read.
+    double delayPerAmount = 44100.0 * maxDelaySeconds;
+
+    // True when the engine runs at this rate with its full delay (6 ms at Amount 1); at any other
+    // rate it still runs, with the delay held within its line.
+    static bool holdsFullDelayAt (double rate) noexcept { return rate > 0.0 && rate <= DelayLine::maxFullDelayRate; }
 
     // The value that reaches the engine must be finite and within 0..1: the delay taps would
     // otherwise leave the line. Anything else is pulled into range (NaN becomes 0).
@@ -191,10 +269,34 @@ struct WideningEngine
         return static_cast<double> (amount);
     }
 
+    // Takes a rate (any double): the ramp's length, and lines that hold the longest delay there.
+    // Growing the lines allocates, so call it where a host allows that (prepareToPlay, an LV2
+    // instantiate or activate), never while the engine processes. The lines keep their newest
+    // samples; should the memory not be there, they keep their size and the delay is held
+    // within them.
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
-        ramp.setLength (static_cast<int> (newSampleRate * 0.05));
+        ramp.setLength (ValueRamp::lengthFor (newSampleRate));
+
+        // Both lines or neither: they share one size and write position.
+        const int size = DelayLine::sizeFor (newSampleRate);
+        if (size != leftDelay.size())
+        {
+            auto left = leftDelay.resizedCopy (size);
+            auto right = rightDelay.resizedCopy (size);
+            if (left != nullptr && right != nullptr)
+            {
+                leftDelay.adopt (std::move (left), size);
+                rightDelay.adopt (std::move (right), size);
+            }
+        }
+
+        // Computed as the definition does (rate x 0.006, then x w), so wherever the line holds
+        // the delay the bits are the same.
+        const double perAmount = newSampleRate * maxDelaySeconds;
+        const double longest = leftDelay.longestDelay();
+        delayPerAmount = perAmount >= 0.0 ? (perAmount <= longest ? perAmount : longest) : 0.0; // NaN: 0
     }
 
     // Once per block, with the parameter's value.
@@ -242,7 +344,7 @@ struct WideningEngine
             leftDelay.push (yL);
             rightDelay.push (yR);
 
-            const double delay = sampleRate * 0.006 * w;
+            const double delay = delayPerAmount * w;
             const double wetL = leftDelay.read (delay);
             const double wetR = rightDelay.read (delay);
 

@@ -38,8 +38,6 @@ namespace brevane::kernels
 namespace
 {
 
-constexpr int lineSize = DelayLine::size;
-
 // Network state: per section the last pair of values, lanes [older, newer] for each path.
 template <class T>
 struct Network
@@ -115,8 +113,6 @@ BREVANE_KERNEL_INLINE typename T::V output (const K& k, const I& ip, typename T:
     const auto wet = T::add (T::add (T::add (t0, t1), t2), t3);
     return T::add (x, T::mul (ip.signedGain, wet));
 }
-
-BREVANE_KERNEL_INLINE int wrapped (int index) noexcept { return index < 0 ? index + lineSize : index; }
 
 // What the ramp's value w means for one frame: the delay split into whole and fraction, and the gain.
 struct FrameParams
@@ -217,10 +213,13 @@ struct Block
     const float* const inR;
     float* const outL;
     float* const outR;
+    const int lineSize; // both lines have it
     Network<T> net;
     Constants<T> k;
     int pos; // where the next push writes
     int i = 0;
+
+    BREVANE_KERNEL_INLINE int wrapped (int index) const noexcept { return index < 0 ? index + lineSize : index; }
 
     // One frame in the older lanes, with any delay: each tap index is wrapped on its own.
     BREVANE_KERNEL_INLINE void single (Network<T>& n, const FrameParams& p, const Interp<T>& ip)
@@ -571,7 +570,7 @@ void processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
 
     auto& c = e.chain;
     const auto* coeff = AllpassChain::coefficients;
-    Block<T> b { lineL, lineR, inL, inR, outL, outR, {}, {}, e.leftDelay.writeIndex };
+    Block<T> b { lineL, lineR, inL, inR, outL, outR, e.leftDelay.size(), {}, {}, e.leftDelay.writeIndex };
 
     b.k.c1 = T::set1 (coeff[0]);
     b.k.c2 = T::set1 (coeff[1]);
@@ -595,7 +594,7 @@ void processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
     b.net.y3 = loadOutputs (3);
     b.net.y4 = loadOutputs (4);
 
-    const double delayPerAmount = e.sampleRate * 0.006;
+    const double delayPerAmount = e.delayPerAmount;
     auto& ramp = e.ramp;
     if (ramp.samplesLeft > 0)
     {
@@ -609,8 +608,8 @@ void processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
         b.runSettled (numSamples, delayPerAmount, ramp.target);
 
     // The newest sample also stands at the write position, as a push leaves it.
-    lineL[b.pos] = lineL[b.pos == 0 ? lineSize - 1 : b.pos - 1];
-    lineR[b.pos] = lineR[b.pos == 0 ? lineSize - 1 : b.pos - 1];
+    lineL[b.pos] = lineL[b.pos == 0 ? b.lineSize - 1 : b.pos - 1];
+    lineR[b.pos] = lineR[b.pos == 0 ? b.lineSize - 1 : b.pos - 1];
     e.leftDelay.writeIndex = b.pos;
     e.rightDelay.writeIndex = b.pos;
 

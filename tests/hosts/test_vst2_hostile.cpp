@@ -96,17 +96,19 @@ public:
 };
 } // namespace
 
-// Blocks from 0 to 8192 samples, most of them longer than announced, at rates from 8 kHz to
-// 384 kHz, switched on again while on, with separate and with shared (in-place) buffers, and
-// Amount moving: the output is the engine's, sample for sample.
+// Blocks from 0 to 8192 samples, most of them longer than announced, at rates from 1 Hz to
+// 6.144 MHz (an oversampling container's), switched on again while on, with separate and with
+// shared (in-place) buffers, and Amount moving: the output is the engine's, sample for sample.
 TEST (Vst2HostileHost, AnyBlockSizeAndRateGivesTheEnginesOutput)
 {
     for (bool inPlace : { false, true })
     {
         Session host (101u, inPlace);
         ASSERT_TRUE (host.loaded());
-        const float rates[] = { 8000.0f, 384000.0f, 44100.0f, 11025.0f, 192000.0f, 22050.0f, 352800.0f, 96000.0f };
-        const int announced[] = { 64, 1, 512, 4096, 32, 8192, 256, 1024 };
+        const float rates[] = { 8000.0f,  384000.0f,  1.0f,     44100.0f,  2.0e6f,   11025.0f, 1.536e6f,
+                                192000.0f, 6.144e6f, 22050.0f, 3.072e6f, 352800.0f, 96000.0f };
+        const int announced[] = { 64, 1, 512, 4096, 32, 8192, 256, 1024, 4096, 16, 8192, 512, 128 };
+        static_assert (std::size (rates) == std::size (announced));
         std::mt19937 rng (7u);
         for (size_t segment = 0; segment < std::size (rates); ++segment)
         {
@@ -251,7 +253,9 @@ TEST (Vst2HostileHost, RateChangesWhileProcessing)
         }
     });
 
-    const float rates[] = { 48000.0f, 96000.0f, 44100.0f, 8000.0f, 384000.0f, 22050.0f };
+    // The megahertz rates make the engine grow and shrink its delay lines, which it may do only
+    // while no process call runs.
+    const float rates[] = { 48000.0f, 96000.0f, 2.0e6f, 44100.0f, 8000.0f, 6.144e6f, 384000.0f, 22050.0f };
     for (int round = 0; round < 120; ++round)
     {
         host.fx.call (effSetSampleRate, 0, 0, nullptr, rates[static_cast<size_t> (round) % std::size (rates)]);

@@ -4,7 +4,7 @@
 //
 // The built LV2 plug-in as LV2 hosts load it, through lilv: what its description tells a host,
 // and that its output is the engine's, bit for bit, however the host drives it: Amount moving on
-// the control port (out of range and NaN too), blocks of 1 to 8192 frames, rates from 8 to 384 kHz,
+// the control port (out of range and NaN too), blocks of 1 to 8192 frames, rates from 1 Hz to 6.144 MHz,
 // restarts, a mono source on both inputs, in-place and crossed buffers, unconnected ports, no
 // options or odd ones, non-finite input, and many instances on many threads at once.
 
@@ -154,6 +154,72 @@ TEST (Lv2Plugin, DescribesItselfToHosts)
     lilv_uis_free (editors);
 }
 
+// What the Turtle promises beyond the basics. No main audio port is connectionOptional: a host
+// built on the framework's current LV2 host takes a port group whose ports are all optional for an
+// optional bus, off by default, and runs the plug-in with no audio at all (the plug-in still copes
+// with an unconnected port, see UnconnectedPortsAreSilenceOrSkipped). Then what a linter asks:
+// a comment on the plug-in and every port, no deprecated ui:resize among the editor's features,
+// and a release version (even minor and micro numbers) in both the manifest and the description.
+TEST (Lv2Plugin, TurtleRequiresTheMainAudioPortsAndDescribesThem)
+{
+    auto& w = World::get();
+    const LilvPlugin* plugin = w.plugin();
+    ASSERT_NE (plugin, nullptr);
+
+    LilvNode* audio = w.uri (LV2_CORE__AudioPort);
+    LilvNode* optional = w.uri (LV2_CORE__connectionOptional);
+    LilvNode* comment = w.uri ("http://www.w3.org/2000/01/rdf-schema#comment");
+    int audioPorts = 0;
+    for (std::uint32_t i = 0; i < lilv_plugin_get_num_ports (plugin); ++i)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+        const std::string symbol = nodeString (lilv_port_get_symbol (plugin, port));
+        if (lilv_port_is_a (plugin, port, audio))
+        {
+            ++audioPorts;
+            EXPECT_FALSE (lilv_port_has_property (plugin, port, optional)) << symbol << " is connectionOptional";
+        }
+        LilvNodes* portComments = lilv_port_get_value (plugin, port, comment);
+        EXPECT_EQ (lilv_nodes_size (portComments), 1u) << symbol;
+        lilv_nodes_free (portComments);
+    }
+    EXPECT_EQ (audioPorts, 4);
+    LilvNodes* pluginComments = lilv_plugin_get_value (plugin, comment);
+    EXPECT_EQ (lilv_nodes_size (pluginComments), 1u);
+    lilv_nodes_free (pluginComments);
+
+    // The editor's features, from its own file.
+    LilvUIs* editors = lilv_plugin_get_uis (plugin);
+    ASSERT_EQ (lilv_uis_size (editors), 1u);
+    const LilvNode* editor = lilv_ui_get_uri (lilv_uis_get (editors, lilv_uis_begin (editors)));
+    EXPECT_GE (lilv_world_load_resource (w.lilv(), editor), 0);
+    LilvNode* optionalFeature = w.uri (LV2_CORE__optionalFeature);
+    LilvNodes* editorFeatures = lilv_world_find_nodes (w.lilv(), editor, optionalFeature, nullptr);
+    std::vector<std::string> features;
+    LILV_FOREACH (nodes, i, editorFeatures)
+    features.push_back (nodeString (lilv_nodes_get (editorFeatures, i)));
+    lilv_nodes_free (editorFeatures);
+    EXPECT_THAT (features, testing::Contains (std::string (LV2_UI__touch)));
+    EXPECT_THAT (features, testing::Not (testing::Contains (std::string (LV2_UI__resize))));
+    lilv_uis_free (editors);
+
+    // lilv merges the manifest and the description: each version number once means both agree.
+    for (const char* property : { LV2_CORE__minorVersion, LV2_CORE__microVersion })
+    {
+        LilvNode* key = w.uri (property);
+        LilvNodes* values = lilv_plugin_get_value (plugin, key);
+        ASSERT_EQ (lilv_nodes_size (values), 1u) << property;
+        const LilvNode* v = lilv_nodes_get_first (values);
+        ASSERT_TRUE (lilv_node_is_int (v)) << property;
+        EXPECT_EQ (lilv_node_as_int (v) % 2, 0) << property << " odd: a development version";
+        lilv_nodes_free (values);
+        lilv_node_free (key);
+    }
+
+    for (auto* n : { audio, optional, comment, optionalFeature })
+        lilv_node_free (n);
+}
+
 // Amount moves between blocks (out of range and NaN included, pulled into 0..1 as the processor
 // does), a value set before the first block is reached by a ramp from 0, and blocks have many
 // lengths: the output is the engine's, for two different channels and for one source on both
@@ -184,13 +250,14 @@ TEST (Lv2Plugin, PlaysLikeTheEngineWhateverTheBuffers)
     }
 }
 
-// Blocks from 0 to 8192 frames at rates from 8 kHz to 384 kHz, the instance deactivated and
+// Blocks from 0 to 8192 frames at rates from 1 Hz to 6.144 MHz (an oversampling container's), the
+// instance deactivated and
 // activated again between some of them (activate takes the rate as prepareToPlay does: a ramp
 // under way ends at its target, the network and the delay lines keep their state).
 TEST (Lv2Plugin, AnyBlockLengthAndRateGivesTheEnginesOutput)
 {
-    const double rates[] = { 8000.0,  11025.0,  22050.0,  44100.0,  48000.0, 88200.0,
-                             96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
+    const double rates[] = { 1.0,      8000.0,   11025.0,  22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
+                             176400.0, 192000.0, 352800.0, 384000.0, 1.536e6, 2.0e6,   3.072e6, 6.144e6 };
     std::mt19937 rng (7u);
     for (double rate : rates)
     {
@@ -295,13 +362,16 @@ TEST (Lv2Plugin, InstantiatesWithAnyOrNoOptions)
     }
 }
 
-// A rate at which the delay would leave the engine's line, or no rate at all: no instance.
+// No rate, or one above the engine's full-delay limit (12.288 MHz, 32 x 384 kHz): no instance.
+// Any rate up to that limit, from 1 Hz on, makes one.
 TEST (Lv2Plugin, RefusesUnusableRates)
 {
-    for (double rate :
-         { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 2.0e6 })
+    constexpr double engineLimit = 12288000.0;
+    for (double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         std::nextafter (engineLimit, 1.0e30) })
         EXPECT_EQ (Instance::create (rate), nullptr) << rate;
-    EXPECT_NE (Instance::create (1.6e6), nullptr);
+    for (double rate : { 1.0, 1.6e6, 2.0e6, 6.144e6, engineLimit })
+        EXPECT_NE (Instance::create (rate), nullptr) << rate;
 }
 
 // NaN or infinite input, a whole block or from one sample on: the blocks after it are finite, not

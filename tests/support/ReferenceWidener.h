@@ -17,7 +17,13 @@ namespace reference
 
 struct Widener
 {
+    // The line at ordinary rates; a rate whose 6 ms need more gets a longer one (see prepare).
     static constexpr int lineSize = 10000;
+
+    // The line's length at a rate: 10000 samples, or the whole samples of 6 ms and 6 more where
+    // that is longer. How far back the line remembers shows when a higher rate reads further
+    // back right after a change, so the model keeps exactly this much.
+    static size_t lineFor (double sampleRate) { return std::max<size_t> (lineSize, static_cast<size_t> (sampleRate * 0.006) + 6); }
 
     // ramp
     double cur = 0.0, tgt = 0.0, inc = 0.0, inv = 1.0 / 2210.0;
@@ -33,10 +39,24 @@ struct Widener
     void prepare (double sampleRate)
     {
         rate = sampleRate;
-        len = static_cast<int> (sampleRate * 0.05);
+        len = std::max (1, static_cast<int> (sampleRate * 0.05)); // a ramp of at least one sample
         inv = 1.0 / len;
         cur = tgt;
         left = 0;
+
+        // A new length keeps the newest samples the line held (all of them, when it grows), in
+        // order, the write position (the newest sample, which stands twice) at the last one kept.
+        const size_t length = lineFor (sampleRate);
+        for (int p = 0; p < 2; ++p)
+            if (line[p].size() != length)
+            {
+                const size_t kept = std::min (length, line[p].size());
+                std::vector<double> newest (length, 0.0);
+                for (size_t back = 0; back < kept; ++back)
+                    newest[kept - 1 - back] = tap (p, pos[p] - static_cast<int> (back));
+                pos[p] = static_cast<int> (kept) - 1;
+                line[p] = std::move (newest);
+            }
     }
 
     // The value that reaches the formulas: finite, within 0..1.
@@ -74,7 +94,11 @@ struct Widener
             std::fill (l.begin(), l.end(), 0.0);
     }
 
-    double tap (int path, int index) const { return line[path][static_cast<size_t> (index < 0 ? index + lineSize : index)]; }
+    double tap (int path, int index) const
+    {
+        const auto& l = line[path];
+        return l[static_cast<size_t> (index < 0 ? index + static_cast<int> (l.size()) : index)];
+    }
 
     // One block: `in` holds 1 or 2 channels, `out` receives 2.
     void block (const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int n, float amount)
@@ -110,7 +134,7 @@ struct Widener
             {
                 const double y = allpass (p, x[p]);
                 line[p][static_cast<size_t> (pos[p])] = y;
-                pos[p] = (pos[p] + 1) % lineSize;
+                pos[p] = (pos[p] + 1) % static_cast<int> (line[p].size());
                 line[p][static_cast<size_t> (pos[p])] = y;
 
                 const int j = pos[p] - whole;

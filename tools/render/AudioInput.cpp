@@ -18,15 +18,10 @@ namespace brevane::render
 
 bool engineTakesRate (double sampleRate) noexcept
 {
-    // The longest delay the engine reads is rate x 0.006 samples (Amount 1); its four taps must
-    // stay inside the line.
-    return sampleRate >= minSampleRate && sampleRate * 0.006 < static_cast<double> (brevane::DelayLine::size - 3);
+    return sampleRate >= minSampleRate && brevane::WideningEngine::holdsFullDelayAt (sampleRate);
 }
 
-double maxSampleRate() noexcept
-{
-    return std::ceil (static_cast<double> (brevane::DelayLine::size - 3) / 0.006) - 1.0;
-}
+double maxSampleRate() noexcept { return brevane::DelayLine::maxFullDelayRate; }
 
 juce::String formatRate (double rate)
 {

@@ -20,11 +20,11 @@ namespace brevane::render
 // Rates below this are not audio the widener is meant for.
 constexpr double minSampleRate = 8000.0;
 
-// True when the engine can run at this rate: its longest delay (6 ms at Amount 1) must stay
-// inside its delay line, and the rate must be at least minSampleRate.
+// True when the rate is at least minSampleRate and the engine gives its full delay (6 ms at
+// Amount 1) there.
 bool engineTakesRate (double sampleRate) noexcept;
 
-// The highest rate engineTakesRate accepts, in Hz (whole).
+// The highest rate engineTakesRate accepts, in Hz (whole): the engine's.
 double maxSampleRate() noexcept;
 
 juce::String formatRate (double rate); // "44100 Hz", "22050.50 Hz"

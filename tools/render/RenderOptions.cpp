@@ -390,7 +390,7 @@ With no input it renders the built-in demo: a few seconds of synthesised plucks 
 (mono, 48 kHz) at 100 % on the editor's scale (Amount 0.5), and writes the widened clip, the
 dry clip and a plot.
 
-  input                WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo; 8 kHz up to 1.66 MHz
+  input                WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo; 8 kHz up to 12.288 MHz
   -o, --output FILE    .wav or .flac, stereo (default: INPUT-wide.wav next to the input;
                        for the demo brevane-demo-wide.wav, with brevane-demo-dry.wav and
                        brevane-demo-wide.png beside it)

@@ -130,6 +130,10 @@ const std::vector<Case>& cases()
           { 1, 2, 3, 64, 127, 128, 129, 511, 4096 },
           Schedule::everyBlock },
         { "stereo-44100-to-88200-128-sometimes", 44100.0, 2, { 128 }, Schedule::sometimes, 31000, 120, 88200.0 },
+        // Longer lines than the shortest: grown with what they hold, wrapped, shrunk again.
+        { "stereo-44100-to-3072000-mixed-sometimes", 44100.0, 2, { 1, 127, 512, 3 }, Schedule::sometimes, 61000, 60, 3072000.0 },
+        { "mono-6144000-odd-everyblock", 6144000.0, 1, { 17, 5, 33, 1, 4096 }, Schedule::everyBlock, 80000 },
+        { "stereo-2000500-to-48000-256-sometimes", 2000500.0, 2, { 256 }, Schedule::sometimes, 40000, 60, 48000.0 },
     };
     return all;
 }

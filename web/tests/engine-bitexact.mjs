@@ -4,8 +4,9 @@
 //
 // The WebAssembly engine, scalar and SIMD, must give the native engine's bits: every case file
 // the native reference program wrote (stereo and mono, ramps, Amount changed before every block,
-// rates from 8 to 384 kHz, a change of rate) is run through both modules and compared sample by
-// sample.
+// rates from 8 kHz to 6.144 MHz, changes of rate that grow and shrink the delay lines) is run
+// through both modules and compared sample by sample. And the page takes the rates the engine
+// module says it takes.
 //   node engine-bitexact.mjs PAGE_DIR CASES_DIR
 
 import { test } from 'node:test';
@@ -13,6 +14,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { instantiateBrevane } from '../brevane-wasm.js';
+import { inputProblem } from '../render.js';
 
 const [pageDir, casesDir] = process.argv.slice(2);
 if (!pageDir || !casesDir) throw new Error('usage: node engine-bitexact.mjs PAGE_DIR CASES_DIR');
@@ -70,6 +72,14 @@ test('the case files are there', () => assert.ok(files.length >= 5, `only ${file
 test('the SIMD module has the SIMD kernel, the other one does not', () => {
   assert.equal(modules.simd.hasSimd, true);
   assert.equal(modules.scalar.hasSimd, false);
+});
+
+test('the page takes the rates the engine takes and names its limit', () => {
+  for (const brevane of Object.values(modules)) {
+    assert.equal(brevane.maxSampleRate, 12288000);
+    for (const rate of [8000, 48000, 2000000, 6144000, 12288000]) assert.equal(inputProblem(brevane, 2, rate), null, `${rate} Hz`);
+    for (const rate of [7999, 12288001, 0]) assert.match(inputProblem(brevane, 1, rate), /runs at 8000 Hz up to 12288000 Hz/, `${rate} Hz`);
+  }
 });
 
 const kernels = [

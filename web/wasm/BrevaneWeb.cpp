@@ -30,6 +30,10 @@ extern "C"
     // 1 when this module was built with the SIMD kernel (and so only loads where SIMD runs).
     EMSCRIPTEN_KEEPALIVE int brevane_has_simd() { return brevane::isSupported (SimdLevel::wasmSimd128) ? 1 : 0; }
 
+    // The engine's own limit, for the page's checks of a file's rate.
+    EMSCRIPTEN_KEEPALIVE double brevane_max_full_delay_rate() { return brevane::DelayLine::maxFullDelayRate; }
+    EMSCRIPTEN_KEEPALIVE int brevane_holds_full_delay_at (double rate) { return WideningEngine::holdsFullDelayAt (rate) ? 1 : 0; }
+
     // simd: 1 for the SIMD kernel where the module has it, 0 for the scalar definition.
     EMSCRIPTEN_KEEPALIVE WideningEngine* brevane_engine_create (int simd)
     {

@@ -104,6 +104,9 @@ struct Instance
         sampleRate (rate), standInFrames (standIns),
         standIn (new float[static_cast<size_t> (standIns) * 3]()) // one silent input, two discarded outputs
     {
+        // The delay lines sized for the rate here, where allocating is allowed; activate() then
+        // finds them so.
+        engine.prepare (rate);
     }
 
     void run (std::uint32_t frames) noexcept
@@ -166,12 +169,10 @@ struct Instance
     float amount = 0.0f;
 };
 
-// The delay reaches 6 ms at full Amount; its taps must stay inside the engine's line.
-bool usableRate (double rate) { return rate > 0.0 && rate * 0.006 < static_cast<double> (DelayLine::size - 3); }
-
+// A rate at which the engine would not give its full delay (or no rate at all): no instance.
 LV2_Handle instantiate (const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
-    if (!usableRate (rate))
+    if (! WideningEngine::holdsFullDelayAt (rate))
         return nullptr;
     try
     {
