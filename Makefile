@@ -135,11 +135,13 @@ tsan: $(SETUP_STAMP)
 # fix and every smoke run replays it from then on.
 fuzz: $(SETUP_STAMP) $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target brevane_fuzz
-	for name in state text; do \
+	for name in state text audiofile; do \
+		limits=-max_len=64; \
+		[ $$name = audiofile ] && limits="-max_len=16384 -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=20"; \
 		mkdir -p $(ASAN_DIR)/fuzz/corpus-$$name; \
-		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=64 -print_final_stats=1 \
+		$(ASAN_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) $$limits -print_final_stats=1 \
 			-artifact_prefix=$(ASAN_DIR)/fuzz/$$name- \
-			$(ASAN_DIR)/fuzz/corpus-$$name fuzz/corpus/$$name || { \
+			$(ASAN_DIR)/fuzz/corpus-$$name $$(test -d $(ASAN_DIR)/fuzz/seeds-$$name && echo $(ASAN_DIR)/fuzz/seeds-$$name) fuzz/corpus/$$name || { \
 			for f in $(ASAN_DIR)/fuzz/$$name-crash-* $(ASAN_DIR)/fuzz/$$name-timeout-* $(ASAN_DIR)/fuzz/$$name-oom-*; do \
 				[ -f "$$f" ] && cp "$$f" fuzz/corpus/$$name/ && echo "kept $$f in fuzz/corpus/$$name/"; \
 			done; exit 1; }; \
@@ -148,6 +150,7 @@ fuzz: $(SETUP_STAMP) $(ASAN_DIR)/build.ninja
 bench: build web
 	@bash scripts/setup.sh --bench
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
+	$(BUILD_DIR)/bench/brevane_render_bench | tee -a $(BUILD_DIR)/bench-report.md
 	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
 
 install: build

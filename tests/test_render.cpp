@@ -6,8 +6,11 @@
 // child process on files that the tests write with the framework's own audio formats.
 
 #include "support/Harness.h"
+#include "support/PcmFiles.h"
 
 #include "Analysis.h"
+#include "AudioInput.h"
+#include "Batch.h"
 #include "DemoClip.h"
 #include "Plot.h"
 #include "RenderJob.h"
@@ -19,6 +22,10 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -232,12 +239,28 @@ TEST (RenderOptions, CommandLineDefaultsAndRefusals)
 
     EXPECT_TRUE (render::parseCommandLine ({ "--help" }, cwd).showHelp);
 
+    auto batch = render::parseCommandLine ({ "a.wav", "sub/b.flac", "--out-dir", "out", "-j", "3", "-a", "0.3", "--bits", "16" }, cwd);
+    ASSERT_TRUE (batch.error.isEmpty()) << batch.error;
+    ASSERT_TRUE (batch.isBatch());
+    EXPECT_EQ (batch.jobs, 3);
+    ASSERT_EQ (batch.batch.size(), 2u);
+    EXPECT_EQ (batch.batchNames, juce::StringArray ("a.wav", "sub/b.flac"));
+    EXPECT_EQ (batch.batch[1].input, cwd.getChildFile ("sub/b.flac"));
+    EXPECT_EQ (batch.batch[1].output, cwd.getChildFile ("out/b-wide.wav"));
+    EXPECT_EQ (batch.batch[1].amount, 0.3f);
+    EXPECT_EQ (batch.batch[1].bitDepth, 16);
+
     const juce::StringArray refused[] = {
         { "--bits", "20" },           { "--block", "0" },          { "--block", "1.5" },
         { "--block", "70000" },       { "in.wav", "-o", "x.mp3" }, { "in.wav", "-o", "x.flac", "--bits", "32" },
         { "in.wav", "-o", "in.wav" }, { "--frobnicate" },          { "a.wav", "b.wav" },
         { "--amount" },               { "--amount", "2" },         { "--plot", "x.jpg" },
         { "--automation", "1:9" },    { "--automation", "@no-such-list.txt" },
+        // Batches: one output each, named after its input, so no -o or --plot, no two inputs
+        // of the same name, and no output over an input.
+        { "a.wav", "--out-dir", "o", "-o", "x.wav" }, { "a.wav", "--out-dir", "o", "--plot", "p.png" }, { "--out-dir", "o" },
+        { "a/x.wav", "b/x.flac", "--out-dir", "o" },  { "x.wav", "x-wide.wav", "--out-dir", "." },
+        { "a.wav", "--out-dir", "o", "--jobs", "0" },
     };
     for (const auto& args : refused)
         EXPECT_TRUE (render::parseCommandLine (args, cwd).error.isNotEmpty()) << args.joinIntoString (" ");
@@ -298,6 +321,27 @@ TEST (RenderAnalysis, CorrelationAndSideMidOfKnownPairs)
 }
 
 // The fold-down check passes outputs rounded once to single precision and catches anything more.
+// A file that runs on past what its header led us to expect (or never said) must not make the
+// measurements grow with its length: the series coarsen and still add up to the totals.
+TEST (RenderAnalysis, MemoryStaysBoundedWhateverTheLength)
+{
+    render::RenderAnalysis analysis (2, 8000.0, 0);
+    const auto in = noise (2, 4000, 5u);
+    const float* channels[] = { in[0].data(), in[1].data() };
+    const juce::int64 frames = 6000000; // 12.5 minutes: past the chunk limit and twice the scope's
+    for (juce::int64 done = 0; done < frames; done += 4000)
+        analysis.add (channels, in[1].data(), in[0].data(), 4000);
+
+    EXPECT_LE (analysis.chunks().size(), render::RenderAnalysis::maxChunks);
+    EXPECT_LE (analysis.scope (false).size(), 2u * render::RenderAnalysis::maxScopePoints);
+    EXPECT_GE (analysis.scope (false).size(), static_cast<size_t> (render::RenderAnalysis::maxScopePoints));
+    EXPECT_GE (static_cast<juce::int64> (analysis.chunks().size()) * analysis.chunkLength(), frames);
+    double ll = 0.0;
+    for (const auto& chunk : analysis.chunks())
+        ll += chunk.before.ll;
+    EXPECT_NEAR (ll, analysis.summary().before.ll, 1.0e-9 * analysis.summary().before.ll);
+}
+
 TEST (RenderAnalysis, FoldDownCheckSeparatesRoundingFromRealErrors)
 {
     const auto in = noise (1, 2000, 3u)[0];
@@ -638,4 +682,215 @@ TEST_F (RenderFiles, DemoWritesTheWideClipTheDryClipAndThePlot)
     ASSERT_TRUE (picture.isValid());
     EXPECT_EQ (picture.getWidth(), render::plotWidth);
     EXPECT_EQ (picture.getHeight(), render::plotHeight);
+}
+
+//==============================================================================
+// Damaged and hostile files, made here byte by byte: each is refused with its real figures, or
+// rendered to its real end with a warning that gives both lengths; the output never holds more
+// audio than the file.
+TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirRealEnd)
+{
+    struct Case
+    {
+        const char* name;
+        PcmSpec spec;
+        int exitCode;
+        std::vector<const char*> messages; // all in the output
+        int framesOut;                       // when rendered
+    };
+    auto spec = [] (std::string container, auto&& change)
+    {
+        PcmSpec s;
+        s.container = std::move (container);
+        s.frames = 2400; // 4.8 KB of 16-bit mono
+        change (s);
+        return s;
+    };
+    const Case cases[] = {
+        { "data chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.declaredFrames = 0x7fffffff; }), 0,
+          { "header gives 2147483647 samples, the file holds 2400" }, 2400 },
+        { "RF64 with huge ds64 sizes", spec ("RF64", [] (PcmSpec& s) { s.declaredFrames = 1ll << 40; }), 0,
+          { "header gives 1099511627776 samples, the file holds 2400" }, 2400 },
+        { "AIFF shorter than its header", spec ("AIFF", [] (PcmSpec& s) { s.declaredFrames = 100000; s.channels = 2; }), 0,
+          { "header gives 100000 samples, the file holds 2400" }, 2400 },
+        { "AIFC little-endian, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "sowt"; s.channels = 2; s.bits = 24; }), 0, {}, 2400 },
+        { "AIFC float, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "fl32"; s.bits = 32; }), 0, {}, 2400 },
+        { "65535 channels", spec ("WAV", [] (PcmSpec& s) { s.channels = 65535; s.frames = 4; }), 1,
+          { "it has 65535 channels; Brevane takes a mono or a stereo file" }, 0 },
+        { "AIFF with 40000 channels", spec ("AIFF", [] (PcmSpec& s) { s.channels = 40000; s.frames = 4; }), 1, { "it has 40000 channels" }, 0 },
+        { "rate of four billion", spec ("WAV", [] (PcmSpec& s) { s.rate = 4294967295u; }), 1,
+          { "its sample rate is 4294967295 Hz; Brevane runs at 8000 Hz up to" }, 0 },
+        { "zero rate", spec ("AIFF", [] (PcmSpec& s) { s.rate = 0; }), 1, { "its sample rate is 0 Hz" }, 0 },
+        { "bext chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.extraChunk = "bext"; s.extraChunkSize = 0xffffffffu; }), 1,
+          { "\"bext\" chunk says 4294967295 bytes" }, 0 },
+        { "AIFF INST chunk claims 4 GB", spec ("AIFF", [] (PcmSpec& s) { s.extraChunk = "INST"; s.extraChunkSize = 0xfffffff0u; }), 1,
+          { "\"INST\" chunk says 4294967280 bytes" }, 0 },
+        { "12-bit samples", spec ("WAV", [] (PcmSpec& s) { s.bits = 12; }), 1,
+          { "12-bit PCM; Brevane reads 8, 16, 24 and 32-bit PCM and 32-bit float" }, 0 },
+        { "compressed WAV", spec ("WAV", [] (PcmSpec& s) { s.formatTag = 0x55; }), 1, { "format tag 0x0055" }, 0 },
+        { "compressed AIFC", spec ("AIFC", [] (PcmSpec& s) { s.compression = "ima4"; }), 1, { "compressed (\"ima4\")" }, 0 },
+        { "header but no audio", spec ("WAV", [] (PcmSpec& s) { s.frames = 0; s.declaredFrames = 48000; }), 1,
+          { "it holds no audio", "header gives 48000 samples, the file holds 0" }, 0 },
+        { "AIFF total past 2 GB", spec ("AIFF", [] (PcmSpec& s) { s.formSize = 0xffffffffu; }), 1,
+          { "not a WAV, AIFF, FLAC or Ogg Vorbis file" }, 0 },
+        { "empty data chunk", spec ("AIFF", [] (PcmSpec& s) { s.frames = 0; }), 1, { "it holds no audio" }, 0 },
+    };
+
+    const auto input = file ("in.wav"), output = file ("out.wav");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        output.deleteFile();
+        const auto bytes = PcmFileBuilder::build (c.spec);
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--quiet", "--bits", "32" });
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        for (const auto* message : c.messages)
+            EXPECT_TRUE (run.output.contains (message)) << run.output;
+        if (c.exitCode != 0)
+        {
+            EXPECT_TRUE (run.output.startsWith ("brevane-render: ")) << run.output;
+            EXPECT_FALSE (output.exists());
+            continue;
+        }
+        EXPECT_EQ (run.output.contains ("warning"), ! c.messages.empty()) << run.output;
+        const auto written = readAudio (output);
+        ASSERT_EQ (written.channels.size(), 2u);
+        EXPECT_EQ (written.channels[0].size(), static_cast<size_t> (c.framesOut));
+        // The audio itself came through: not silence.
+        EXPECT_GT (*std::max_element (written.channels[0].begin(), written.channels[0].end()), 0.1f);
+        // A 32-bit stereo file of that many frames, and its header: nothing more.
+        EXPECT_LE (output.getSize(), static_cast<juce::int64> (c.framesOut) * 8 + 256);
+    }
+}
+
+// The codecs: a file cut short renders to where its audio stops; what is read equals what the
+// framework's own readers give for the same file (the outputs stay byte for byte as they were).
+// FLAC's header gives the length, so a cut FLAC file warns; Ogg Vorbis has no length but its last
+// page, so a cut one is simply shorter.
+TEST_F (RenderFiles, CodecFilesReadAsTheFrameworkReadsThemAndStopAtTheirRealEnd)
+{
+    for (const char* name : { "in.flac", "in.ogg" })
+    {
+        SCOPED_TRACE (name);
+        const auto whole = file (name), cut = file (juce::String ("cut-") + name);
+        writeAudio (whole, noise (2, 48000, 17u, 0.3f), 44100.0, 16);
+
+        const auto reference = readAudio (whole);
+        juce::String error;
+        auto input = render::AudioInput::open (whole, error);
+        ASSERT_NE (input, nullptr) << error;
+        juce::AudioBuffer<float> buffer (2, 1000);
+        std::vector<float> left;
+        for (int n; (n = input->read (buffer.getArrayOfWritePointers(), 1000)) > 0;)
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+        EXPECT_EQ (firstDifference (left, reference.channels[0]), -1);
+        EXPECT_TRUE (input->shortfallWarning().isEmpty()) << input->shortfallWarning();
+
+        // Cut off most of the file: the header still says 48000 frames.
+        juce::MemoryBlock bytes;
+        whole.loadFileAsData (bytes);
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 3));
+        const auto output = file ("out.wav");
+        const auto run = runRender ({ cut.getFullPathName(), "-o", output.getFullPathName(), "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.contains ("header gives 48000 samples, the file holds"), juce::String (name) == "in.flac") << run.output;
+        const auto written = readAudio (output).channels[0].size();
+        EXPECT_GT (written, 0u);
+        EXPECT_LT (written, 48000u * 2 / 3);
+    }
+}
+
+//==============================================================================
+// A batch: each output is the same bytes as that file rendered alone, whatever the number of
+// workers; a file that fails does not stop the others, and the batch then exits 1 with a table.
+TEST_F (RenderFiles, BatchOutputsEqualSingleRendersWhateverTheWorkers)
+{
+    const auto folder = file ("takes");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    writeAudio (folder.getChildFile ("a.wav"), noise (2, 30000, 1u, 0.3f), 44100.0, 24);
+    writeAudio (folder.getChildFile ("b.flac"), noise (1, 20000, 2u, 0.3f), 48000.0, 16);
+    writeAudio (folder.getChildFile ("c.ogg"), noise (2, 25000, 3u, 0.3f), 32000.0, 16);
+    folder.getChildFile ("notes.txt").replaceWithText ("not audio, not picked up from the folder");
+    const auto single = file ("d.aiff"), damaged = file ("e.wav");
+    writeAudio (single, noise (1, 9000, 4u, 0.3f), 96000.0, 24);
+    damaged.replaceWithText ("not audio either, but named as if");
+
+    const juce::StringArray options { "--amount", "0.8", "--automation", "0:0.2, 0.1:1", "--block", "300" };
+    std::map<juce::String, juce::MemoryBlock> alone;
+    for (const auto& input : { folder.getChildFile ("a.wav"), folder.getChildFile ("b.flac"), folder.getChildFile ("c.ogg"), single })
+    {
+        const auto output = file ("alone.wav");
+        auto args = options;
+        args.addArray ({ input.getFullPathName(), "-o", output.getFullPathName(), "--quiet" });
+        const auto run = runRender (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        output.loadFileAsData (alone[input.getFileNameWithoutExtension() + "-wide.wav"]);
+    }
+
+    for (const char* jobs : { "1", "2" })
+    {
+        SCOPED_TRACE (jobs);
+        const auto outDir = file (juce::String ("out-") + jobs);
+        auto args = options;
+        args.addArray ({ folder.getFullPathName(), damaged.getFullPathName(), single.getFullPathName(), "--out-dir",
+                         outDir.getFullPathName(), "--jobs", jobs });
+        const auto run = runRender (args);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("Brevane batch: 4 of 5 files rendered")) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot read " + damaged.getFullPathName())) << run.output;
+        for (const char* row : { "a.wav", "b.flac", "c.ogg", "d.aiff" })
+            EXPECT_TRUE (run.output.contains (row)) << run.output;
+        EXPECT_TRUE (run.output.contains (" failed\n")) << run.output;
+
+        juce::StringArray written;
+        for (const auto& f : outDir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            written.add (f.getFileName());
+        written.sort (false);
+        EXPECT_EQ (written, juce::StringArray ({ "a-wide.wav", "b-wide.wav", "c-wide.wav", "d-wide.wav" })) << "nothing else, no temporary file";
+        for (const auto& [name, bytes] : alone)
+        {
+            juce::MemoryBlock batchBytes;
+            outDir.getChildFile (name).loadFileAsData (batchBytes);
+            EXPECT_TRUE (batchBytes == bytes) << name;
+        }
+    }
+}
+
+// A batch told to stop (Ctrl-C sets what keepGoing reads) stops every worker between blocks:
+// nothing half-written stays, and the files not reached are marked as such.
+TEST_F (RenderFiles, StoppedBatchLeavesNoFile)
+{
+    std::vector<render::BatchEntry> entries (4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto input = file ("in" + juce::String (i) + ".wav");
+        writeAudio (input, noise (2, 96000, static_cast<unsigned> (i + 1)), 48000.0);
+        entries[static_cast<size_t> (i)].settings.input = input;
+        entries[static_cast<size_t> (i)].settings.output = file ("out" + juce::String (i) + ".wav");
+        entries[static_cast<size_t> (i)].settings.blockSize = 64;
+    }
+    // Stopped once both workers are well inside a file (each asks before its first file too).
+    std::mutex lock;
+    std::set<std::thread::id> workers;
+    int callsSinceBoth = 0;
+    render::renderBatch (entries, 2,
+                         [&]
+                         {
+                             const std::lock_guard<std::mutex> guard (lock);
+                             workers.insert (std::this_thread::get_id());
+                             return workers.size() < 2 || ++callsSinceBoth < 20;
+                         });
+
+    int stopped = 0;
+    for (const auto& entry : entries)
+    {
+        EXPECT_NE (entry.result, render::BatchEntry::Result::done);
+        EXPECT_NE (entry.result, render::BatchEntry::Result::failed) << entry.error;
+        stopped += entry.result == render::BatchEntry::Result::stopped ? 1 : 0;
+    }
+    EXPECT_EQ (stopped, 2) << "both workers were rendering";
+    EXPECT_EQ (filesInDir(), juce::StringArray ({ "in0.wav", "in1.wav", "in2.wav", "in3.wav" }));
+    EXPECT_TRUE (render::formatBatchSummary (entries).contains ("not started"));
 }

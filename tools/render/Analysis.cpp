@@ -111,7 +111,23 @@ void RenderAnalysis::add (const float* const* input, const float* outL, const fl
         totals.before.add (l, r);
         totals.after.add (oL, oR);
 
-        const auto chunk = static_cast<size_t> (frame / framesPerChunk);
+        auto chunk = static_cast<size_t> (frame / framesPerChunk);
+        if (chunk >= maxChunks)
+        {
+            for (size_t c = 0; c < chunkSums.size(); c += 2)
+            {
+                auto merged = chunkSums[c];
+                if (c + 1 < chunkSums.size())
+                {
+                    merged.before.add (chunkSums[c + 1].before);
+                    merged.after.add (chunkSums[c + 1].after);
+                }
+                chunkSums[c / 2] = merged;
+            }
+            chunkSums.resize ((chunkSums.size() + 1) / 2);
+            framesPerChunk *= 2;
+            chunk = static_cast<size_t> (frame / framesPerChunk);
+        }
         if (chunk >= chunkSums.size())
             chunkSums.emplace_back();
         chunkSums[chunk].before.add (l, r);
@@ -127,6 +143,20 @@ void RenderAnalysis::add (const float* const* input, const float* outL, const fl
                 totals.foldDownWithinRounding = false;
         }
 
+        if (frame % scopeStride == 0)
+        {
+            if (scopeBefore.size() >= 2 * static_cast<size_t> (maxScopePoints)) // longer than expected
+            {
+                for (size_t p = 0; p < scopeBefore.size(); p += 2)
+                {
+                    scopeBefore[p / 2] = scopeBefore[p];
+                    scopeAfter[p / 2] = scopeAfter[p];
+                }
+                scopeBefore.resize ((scopeBefore.size() + 1) / 2);
+                scopeAfter.resize ((scopeAfter.size() + 1) / 2);
+                scopeStride *= 2;
+            }
+        }
         if (frame % scopeStride == 0)
         {
             const double dl = l, dr = r, doL = oL, doR = oR;

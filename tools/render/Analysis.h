@@ -96,6 +96,11 @@ public:
     const std::vector<AmountStep>& amountSteps() const noexcept { return amounts; }
 
     static constexpr int maxScopePoints = 250000;
+    // Beyond this many chunks (2.7 minutes of 10 ms chunks; still over ten per column of the
+    // plot) neighbours are merged and the chunk length doubles, as the vectorscope keeps every
+    // other point when a file runs past what was expected: memory stays the same for an hour as
+    // for a minute.
+    static constexpr size_t maxChunks = 16384;
 
 private:
     Summary totals;

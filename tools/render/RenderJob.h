@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Analysis.h"
+#include "AudioInput.h"
 #include "RenderOptions.h"
 
 #include <functional>
@@ -17,15 +18,23 @@
 namespace brevane::render
 {
 
-// Rates below this are not audio the widener is meant for.
-constexpr double minSampleRate = 8000.0;
+// Automation as a host delivers it: every point that falls inside a block is applied before
+// that block, the last one winning; the processor reads Amount once per block.
+class AutomationCursor
+{
+public:
+    AutomationCursor (const std::vector<AutomationPoint>& points, float initialAmount, double sampleRate);
 
-// True when the rate is at least minSampleRate and the engine gives its full delay (6 ms at
-// Amount 1) there.
-bool engineTakesRate (double sampleRate) noexcept;
+    // The Amount for the block of numFrames frames that starts at frame `start`; blocks in order.
+    float amountForBlock (juce::int64 start, int numFrames);
+    int pointsNotReached() const noexcept { return static_cast<int> (frames.size() - next); }
 
-// The highest rate engineTakesRate accepts, in Hz (whole): the engine's.
-double maxSampleRate() noexcept;
+private:
+    std::vector<juce::int64> frames;
+    std::vector<float> amounts;
+    size_t next = 0;
+    float amount;
+};
 
 struct RenderOutcome
 {
@@ -35,6 +44,7 @@ struct RenderOutcome
     std::unique_ptr<RenderAnalysis> analysis;
     double processingSeconds = 0.0; // reading, processing, measuring and writing the audio
     int automationPointsAfterEnd = 0;
+    juce::StringArray warnings; // the render succeeded, but the user should know these
 
     bool ok() const noexcept { return error.isEmpty(); }
 };

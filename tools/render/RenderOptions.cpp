@@ -54,7 +54,25 @@ juce::File dryFileFor (const juce::File& output)
         stem = stem.dropLastCharacters (5);
     return output.getSiblingFile (stem + "-dry" + output.getFileExtension());
 }
+
+CommandLine checkOutputs (CommandLine& result);
+CommandLine parseBatch (CommandLine& result, const juce::StringArray& inputPaths, const juce::String& outputPath,
+                        const juce::String& plotPath, const juce::File& outDir, const juce::File& workingDirectory);
 } // namespace
+
+juce::Array<juce::File> audioFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    {
+        const auto& file = entry.getFile();
+        if (! entry.isHidden() && ! file.getFileName().startsWithChar ('.')
+            && file.hasFileExtension ("wav;wave;aif;aiff;aifc;flac;ogg;oga"))
+            files.add (file);
+    }
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+    return files;
+}
 
 std::optional<float> parseAmount (const juce::String& text)
 {
@@ -118,7 +136,8 @@ CommandLine parseCommandLine (const juce::StringArray& args, const juce::File& w
 {
     CommandLine result;
     auto& s = result.settings;
-    juce::String inputPath, outputPath, plotPath;
+    juce::String outputPath, plotPath, outDirPath;
+    juce::StringArray inputPaths;
     auto fail = [&result] (const juce::String& message)
     {
         result.error = message;
@@ -160,6 +179,23 @@ CommandLine parseCommandLine (const juce::StringArray& args, const juce::File& w
             if (! v)
                 return noValue();
             outputPath = *v;
+        }
+        else if (option == "--out-dir")
+        {
+            const auto v = value();
+            if (! v)
+                return noValue();
+            outDirPath = *v;
+        }
+        else if (option == "-j" || option == "--jobs")
+        {
+            const auto v = value();
+            if (! v)
+                return noValue();
+            const auto jobs = parseWholeNumber (*v);
+            if (! jobs || *jobs < 1 || *jobs > maxJobs)
+                return fail ("--jobs needs a whole number of workers from 1 to " + juce::String (maxJobs) + " (got \"" + *v + "\")");
+            result.jobs = *jobs;
         }
         else if (option == "--plot")
         {
@@ -225,15 +261,19 @@ CommandLine parseCommandLine (const juce::StringArray& args, const juce::File& w
         }
         else
         {
-            if (inputPath.isNotEmpty())
-                return fail ("one input file at a time (got " + inputPath + " and " + option + ")");
-            inputPath = option;
+            inputPaths.add (option);
         }
     }
 
-    if (inputPath.isNotEmpty())
+    if (outDirPath.isNotEmpty())
+        return parseBatch (result, inputPaths, outputPath, plotPath, resolve (workingDirectory, outDirPath), workingDirectory);
+    if (inputPaths.size() > 1)
+        return fail ("several inputs make a batch: name the folder for the outputs with --out-dir DIR (got " + inputPaths[0]
+                     + " and " + inputPaths[1] + ")");
+
+    if (inputPaths.size() == 1)
     {
-        s.input = resolve (workingDirectory, inputPath);
+        s.input = resolve (workingDirectory, inputPaths[0]);
         s.output = outputPath.isNotEmpty()
                        ? resolve (workingDirectory, outputPath)
                        : s.input.getSiblingFile (s.input.getFileNameWithoutExtension() + "-wide.wav");
@@ -248,6 +288,19 @@ CommandLine parseCommandLine (const juce::StringArray& args, const juce::File& w
         s.dryOutput = dryFileFor (s.output);
     }
 
+    return checkOutputs (result);
+}
+
+namespace
+{
+CommandLine checkOutputs (CommandLine& result)
+{
+    auto& s = result.settings;
+    auto fail = [&result] (const juce::String& message)
+    {
+        result.error = message;
+        return result;
+    };
     const auto extension = s.output.getFileExtension().toLowerCase();
     if (extension != ".wav" && extension != ".flac")
         return fail ("the output must be a .wav or .flac file (got " + s.output.getFileName() + ")");
@@ -263,9 +316,71 @@ CommandLine parseCommandLine (const juce::StringArray& args, const juce::File& w
     return result;
 }
 
+juce::String shownName (const juce::File& file, const juce::File& workingDirectory)
+{
+    return file.isAChildOf (workingDirectory) ? file.getRelativePathFrom (workingDirectory) : file.getFullPathName();
+}
+
+// Every input (a folder standing for its audio files) gets its own render into outDir, named
+// after the input, with the options of the command line.
+CommandLine parseBatch (CommandLine& result, const juce::StringArray& inputPaths, const juce::String& outputPath,
+                        const juce::String& plotPath, const juce::File& outDir, const juce::File& workingDirectory)
+{
+    auto fail = [&result] (const juce::String& message)
+    {
+        result.error = message;
+        return result;
+    };
+    if (inputPaths.isEmpty())
+        return fail ("--out-dir needs the input files or folders to render");
+    if (outputPath.isNotEmpty())
+        return fail ("--output names one file; with --out-dir each output is named after its input");
+    if (plotPath.isNotEmpty())
+        return fail ("--plot draws a single render; it cannot be used with --out-dir");
+    if (outDir.existsAsFile())
+        return fail ("--out-dir must be a folder: " + outDir.getFullPathName() + " is a file");
+
+    juce::Array<juce::File> inputs;
+    for (const auto& path : inputPaths)
+    {
+        const auto input = resolve (workingDirectory, path);
+        if (! input.isDirectory())
+        {
+            inputs.add (input); // one that cannot be read fails on its own, after the others
+            continue;
+        }
+        const auto found = audioFilesIn (input);
+        if (found.isEmpty())
+            return fail ("no audio files in " + input.getFullPathName() + " (.wav, .aif, .aiff, .aifc, .flac, .ogg)");
+        inputs.addArray (found);
+    }
+
+    result.outDir = outDir;
+    for (const auto& input : inputs)
+    {
+        auto settings = result.settings;
+        settings.input = input;
+        settings.output = outDir.getChildFile (input.getFileNameWithoutExtension() + "-wide.wav");
+        settings.quiet = true;
+        for (size_t i = 0; i < result.batch.size(); ++i)
+            if (result.batch[i].output == settings.output)
+                return fail (result.batch[i].input.getFullPathName() + " and " + input.getFullPathName() + " would both be written to "
+                             + settings.output.getFullPathName());
+        for (const auto& other : inputs)
+            if (other == settings.output)
+                return fail ("the output for " + input.getFullPathName() + " would replace the input " + other.getFullPathName()
+                             + "; choose another --out-dir");
+        result.batch.push_back (settings);
+        result.batchNames.add (shownName (input, workingDirectory));
+    }
+    return result;
+}
+} // namespace
+
 juce::String usageText()
 {
     return R"(usage: brevane-render [input] [options]
+       brevane-render [options] FILE... --out-dir DIR
 
 Widens a mono or stereo audio file with Brevane's own processor, run offline the way a host
 runs it, and writes a stereo file at the input's sample rate. Prints a report: levels, the
@@ -275,7 +390,7 @@ With no input it renders the built-in demo: a few seconds of synthesised plucks 
 (mono, 48 kHz) at 100 % on the editor's scale (Amount 0.5), and writes the widened clip, the
 dry clip and a plot.
 
-  input                WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo; 8 kHz up to 1.66 MHz
+  input                WAV, AIFF, FLAC or Ogg Vorbis; mono or stereo; 8 kHz up to 12.288 MHz
   -o, --output FILE    .wav or .flac, stereo (default: INPUT-wide.wav next to the input;
                        for the demo brevane-demo-wide.wav, with brevane-demo-dry.wav and
                        brevane-demo-wide.png beside it)
@@ -296,12 +411,19 @@ dry clip and a plot.
       --plot FILE.png  draw the input's and the output's vectorscope and their correlation
                        over time
   -q, --quiet          no progress bar and no report; errors only
+      --out-dir DIR    a batch: renders every FILE (a folder stands for the audio files in
+                       it) into DIR as NAME-wide.wav, with the same options, several at a
+                       time; prints a table of the files at the end. A file that fails does
+                       not stop the others. DIR is made if it does not exist.
+  -j, --jobs N         renders at a time in a batch (default: one per core); each output is
+                       the same whatever N is
   -h, --help           this text
 
 Like the plug-in in a host, the render starts from Amount 0 and glides to the first value
 over the first 50 ms. Nothing is written unless the render succeeds: files are written under
 a temporary name and renamed when complete.
-Exit status: 0 done, 1 the render failed, 2 the command line is wrong.
+Exit status: 0 done, 1 the render failed (in a batch: any file failed), 2 the command line is
+wrong.
 )";
 }
 

@@ -41,9 +41,22 @@ struct CommandLine
     RenderSettings settings;
     bool showHelp = false;
     juce::String error; // a usage error; the settings are not to be used
+
+    // A batch (--out-dir): one render each, with `settings`' options; empty for a single render.
+    std::vector<RenderSettings> batch;
+    juce::StringArray batchNames; // the inputs as the summary names them
+    juce::File outDir;
+    int jobs = 0; // workers; 0: one per core
+
+    bool isBatch() const { return outDir != juce::File(); }
 };
 
 constexpr int maxBlockSize = 65536;
+constexpr int maxJobs = 1024;
+
+// What a folder given as an input contributes to a batch: its audio files by extension (not its
+// hidden files, nor its sub-folders), in name order.
+juce::Array<juce::File> audioFilesIn (const juce::File& folder);
 
 // "0.5", or a host percentage such as "50 %" or "50%" (which is 0.5). Empty unless the value
 // is a finite number within 0..1.

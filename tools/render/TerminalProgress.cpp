@@ -28,12 +28,16 @@ std::string TerminalProgress::bar (double fraction, int width)
     return text;
 }
 
-void TerminalProgress::update (double fraction)
+void TerminalProgress::update (double fraction, const std::string& detail)
 {
     if (! active)
         return;
     // Redraw only when the picture changes: a long file has millions of blocks.
     auto text = bar (fraction);
+    if (! detail.empty())
+        text += ", " + detail;
+    if (text.size() < shown.size()) // a shorter line must not leave the old one's end behind
+        text.append (shown.size() - text.size(), ' ');
     if (text == shown)
         return;
     shown = std::move (text);

@@ -17,7 +17,8 @@ public:
     TerminalProgress (bool enabled, std::FILE* terminal = stderr);
     ~TerminalProgress();
 
-    void update (double fraction);
+    // detail follows the bar, e.g. "3 of 10 files".
+    void update (double fraction, const std::string& detail = {});
     // Clears the line so that what follows starts on a clean one.
     void finish();
 
