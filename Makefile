@@ -1,6 +1,7 @@
 # Brevane: the commands the README names.
 #   make demo    install dependencies, build, render the built-in demo
 #   make test    install dependencies, build, run every test stage, end with a table of the stages
+#   make check   build and run the suite alone (the inner loop)
 #   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root; CI)
 #   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
@@ -51,7 +52,7 @@ WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
-.PHONY: all setup configure build demo test suite fresh-check bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
+.PHONY: all setup configure build demo test suite check fresh-check bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
 
 all: build
@@ -100,6 +101,9 @@ fresh-check:
 # a display).
 suite: build
 	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure -j $(JOBS)
+
+# The inner loop: build and the suite, without the other stages.
+check: suite
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the whole suite
 # and the libFuzzer targets (every object also carries the fuzzer's coverage counters), so the
