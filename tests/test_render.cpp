@@ -244,7 +244,8 @@ TEST (RenderOptions, CommandLineDefaultsAndRefusals)
     ASSERT_TRUE (batch.isBatch());
     EXPECT_EQ (batch.jobs, 3);
     ASSERT_EQ (batch.batch.size(), 2u);
-    EXPECT_EQ (batch.batchNames, juce::StringArray ("a.wav", "sub/b.flac"));
+    // Shown as the user's system writes a relative path.
+    EXPECT_EQ (batch.batchNames, juce::StringArray ("a.wav", "sub" + juce::File::getSeparatorString() + "b.flac"));
     EXPECT_EQ (batch.batch[1].input, cwd.getChildFile ("sub/b.flac"));
     EXPECT_EQ (batch.batch[1].output, cwd.getChildFile ("out/b-wide.wav"));
     EXPECT_EQ (batch.batch[1].amount, 0.3f);
