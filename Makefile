@@ -52,7 +52,7 @@ WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
-.PHONY: all setup configure build demo test suite check fresh-check bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
+.PHONY: all setup configure build demo test suite check fresh-check fresh-check-ci bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
 
 all: build
@@ -96,6 +96,14 @@ test:
 FRESH_TARGETS ?= test
 fresh-check:
 	@bash scripts/timed.sh fresh-check bash scripts/fresh-check.sh $(FRESH_TARGETS)
+
+# The part of it that fits CI's time beside make test: every stage but the sanitizer builds (asan
+# with fuzz-smoke, tsan), whose only packages beyond the others' are clang's and which cost most
+# of the time in a new root.
+FRESH_CI_STAGES = setup=setup build=build suite=suite package-check=package-check \
+	arm64-engine=test-arm64-engine windows=test-windows
+fresh-check-ci:
+	@bash scripts/timed.sh fresh-check bash scripts/fresh-check.sh test "TEST_STAGES=$(FRESH_CI_STAGES)"
 
 # The build's own test list under one virtual X server (the window and keyboard-focus tests need
 # a display).
