@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace testing_support
 {
@@ -75,7 +76,7 @@ public:
             b.u32 (0);
             b.u32 (0);
             const auto total = s.formSize != 0 ? s.formSize
-                                               : static_cast<std::uint32_t> (std::min<std::uint64_t> (b.data.getSize() - 8 + dataBytes, 0x7fffffffu));
+                                               : static_cast<std::uint32_t> (std::min<std::uint64_t> (b.data.size() - 8 + dataBytes, 0x7fffffffu));
             for (int i = 0; i < 4; ++i)
                 b.data[static_cast<size_t> (4 + i)] = static_cast<char> (total >> (24 - 8 * i));
         }
@@ -126,15 +127,17 @@ public:
                 b.sample (static_cast<std::uint64_t> (s.bits == 8 && ! aiff ? whole + 128 : whole), sampleBytes, s.compression != "sowt");
             }
         }
-        return b.data;
+        return juce::MemoryBlock (b.data.data(), b.data.size());
     }
 
 private:
-    juce::MemoryBlock data;
+    // A vector grows by doubling: appending a byte at a time to a MemoryBlock reallocates on every
+    // byte, which the sanitizers' allocator turns into minutes of copying.
+    std::vector<char> data;
     bool bigEndian = false;
 
-    void byte (std::uint8_t v) { data.append (&v, 1); }
-    void id (const char* four) { data.append (four, 4); }
+    void byte (std::uint8_t v) { data.push_back (static_cast<char> (v)); }
+    void id (const char* four) { data.insert (data.end(), four, four + 4); }
     void word (std::uint64_t v, int count, bool big)
     {
         for (int i = 0; i < count; ++i)
