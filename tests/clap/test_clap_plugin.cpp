@@ -41,7 +41,8 @@ struct ReadStream
                              if (self.fail)
                                  return -1;
                              const auto n = std::min<std::uint64_t> ({ size, self.piece, self.bytes.size() - self.at });
-                             std::memcpy (buffer, self.bytes.data() + self.at, n);
+                             if (n > 0) // an empty stream's data() may be null
+                                 std::memcpy (buffer, self.bytes.data() + self.at, n);
                              self.at += n;
                              return static_cast<std::int64_t> (n);
                          } };
