@@ -59,20 +59,20 @@ int main (int argc, char* argv[])
               && writeWith (ogg, folder.getChildFile ("stereo.ogg"), 2, 16, 0)
               && writeWith (ogg, folder.getChildFile ("mono.ogg"), 1, 16, 0);
 
-    using testing_support::PcmSpec;
+    using testing_support::PcmLayout;
     auto built = [&] (const char* name, auto&& change)
     {
-        PcmSpec spec;
-        change (spec);
-        const auto bytes = testing_support::PcmFileBuilder::build (spec);
+        PcmLayout layout;
+        change (layout);
+        const auto bytes = testing_support::PcmFileBuilder::build (layout);
         ok = ok && folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
     };
-    built ("stereo-16.rf64", [] (PcmSpec& s) { s.container = "RF64"; s.channels = 2; });
-    built ("mono-8.wav", [] (PcmSpec& s) { s.bits = 8; });
-    built ("stereo-float.wav", [] (PcmSpec& s) { s.channels = 2; s.bits = 32; s.formatTag = 3; });
-    built ("mono-16.aifc", [] (PcmSpec& s) { s.container = "AIFC"; });
-    built ("stereo-24-sowt.aifc", [] (PcmSpec& s) { s.container = "AIFC"; s.compression = "sowt"; s.channels = 2; s.bits = 24; });
-    built ("mono-float.aifc", [] (PcmSpec& s) { s.container = "AIFC"; s.compression = "fl32"; s.bits = 32; });
-    built ("bext.wav", [] (PcmSpec& s) { s.extraChunk = "bext"; s.extraChunkSize = 4; });
+    built ("stereo-16.rf64", [] (PcmLayout& s) { s.container = "RF64"; s.channels = 2; });
+    built ("mono-8.wav", [] (PcmLayout& s) { s.bits = 8; });
+    built ("stereo-float.wav", [] (PcmLayout& s) { s.channels = 2; s.bits = 32; s.formatTag = 3; });
+    built ("mono-16.aifc", [] (PcmLayout& s) { s.container = "AIFC"; });
+    built ("stereo-24-sowt.aifc", [] (PcmLayout& s) { s.container = "AIFC"; s.compression = "sowt"; s.channels = 2; s.bits = 24; });
+    built ("mono-float.aifc", [] (PcmLayout& s) { s.container = "AIFC"; s.compression = "fl32"; s.bits = 32; });
+    built ("bext.wav", [] (PcmLayout& s) { s.extraChunk = "bext"; s.extraChunkSize = 4; });
     return ok ? 0 : 1;
 }

@@ -9,9 +9,9 @@ shift
 
 names=() verdicts=() costs=()
 failed=0
-for spec in "$@"; do
-  name=${spec%%=*}
-  target=${spec#*=}
+for entry in "$@"; do
+  name=${entry%%=*}
+  target=${entry#*=}
   start=$(date +%s)
   echo "== stage ${name} (make ${target})"
   make --no-print-directory "${target}"

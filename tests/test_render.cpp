@@ -694,47 +694,47 @@ TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirReal
     struct Case
     {
         const char* name;
-        PcmSpec spec;
+        PcmLayout layout;
         int exitCode;
         std::vector<const char*> messages; // all in the output
         int framesOut;                       // when rendered
     };
-    auto spec = [] (std::string container, auto&& change)
+    auto pcm = [] (std::string container, auto&& change)
     {
-        PcmSpec s;
+        PcmLayout s;
         s.container = std::move (container);
         s.frames = 2400; // 4.8 KB of 16-bit mono
         change (s);
         return s;
     };
     const Case cases[] = {
-        { "data chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.declaredFrames = 0x7fffffff; }), 0,
+        { "data chunk claims 4 GB", pcm ("WAV", [] (PcmLayout& s) { s.declaredFrames = 0x7fffffff; }), 0,
           { "header gives 2147483647 samples, the file holds 2400" }, 2400 },
-        { "RF64 with huge ds64 sizes", spec ("RF64", [] (PcmSpec& s) { s.declaredFrames = 1ll << 40; }), 0,
+        { "RF64 with huge ds64 sizes", pcm ("RF64", [] (PcmLayout& s) { s.declaredFrames = 1ll << 40; }), 0,
           { "header gives 1099511627776 samples, the file holds 2400" }, 2400 },
-        { "AIFF shorter than its header", spec ("AIFF", [] (PcmSpec& s) { s.declaredFrames = 100000; s.channels = 2; }), 0,
+        { "AIFF shorter than its header", pcm ("AIFF", [] (PcmLayout& s) { s.declaredFrames = 100000; s.channels = 2; }), 0,
           { "header gives 100000 samples, the file holds 2400" }, 2400 },
-        { "AIFC little-endian, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "sowt"; s.channels = 2; s.bits = 24; }), 0, {}, 2400 },
-        { "AIFC float, whole", spec ("AIFC", [] (PcmSpec& s) { s.compression = "fl32"; s.bits = 32; }), 0, {}, 2400 },
-        { "65535 channels", spec ("WAV", [] (PcmSpec& s) { s.channels = 65535; s.frames = 4; }), 1,
+        { "AIFC little-endian, whole", pcm ("AIFC", [] (PcmLayout& s) { s.compression = "sowt"; s.channels = 2; s.bits = 24; }), 0, {}, 2400 },
+        { "AIFC float, whole", pcm ("AIFC", [] (PcmLayout& s) { s.compression = "fl32"; s.bits = 32; }), 0, {}, 2400 },
+        { "65535 channels", pcm ("WAV", [] (PcmLayout& s) { s.channels = 65535; s.frames = 4; }), 1,
           { "it has 65535 channels; Brevane takes a mono or a stereo file" }, 0 },
-        { "AIFF with 40000 channels", spec ("AIFF", [] (PcmSpec& s) { s.channels = 40000; s.frames = 4; }), 1, { "it has 40000 channels" }, 0 },
-        { "rate of four billion", spec ("WAV", [] (PcmSpec& s) { s.rate = 4294967295u; }), 1,
+        { "AIFF with 40000 channels", pcm ("AIFF", [] (PcmLayout& s) { s.channels = 40000; s.frames = 4; }), 1, { "it has 40000 channels" }, 0 },
+        { "rate of four billion", pcm ("WAV", [] (PcmLayout& s) { s.rate = 4294967295u; }), 1,
           { "its sample rate is 4294967295 Hz; Brevane runs at 8000 Hz up to" }, 0 },
-        { "zero rate", spec ("AIFF", [] (PcmSpec& s) { s.rate = 0; }), 1, { "its sample rate is 0 Hz" }, 0 },
-        { "bext chunk claims 4 GB", spec ("WAV", [] (PcmSpec& s) { s.extraChunk = "bext"; s.extraChunkSize = 0xffffffffu; }), 1,
+        { "zero rate", pcm ("AIFF", [] (PcmLayout& s) { s.rate = 0; }), 1, { "its sample rate is 0 Hz" }, 0 },
+        { "bext chunk claims 4 GB", pcm ("WAV", [] (PcmLayout& s) { s.extraChunk = "bext"; s.extraChunkSize = 0xffffffffu; }), 1,
           { "\"bext\" chunk says 4294967295 bytes" }, 0 },
-        { "AIFF INST chunk claims 4 GB", spec ("AIFF", [] (PcmSpec& s) { s.extraChunk = "INST"; s.extraChunkSize = 0xfffffff0u; }), 1,
+        { "AIFF INST chunk claims 4 GB", pcm ("AIFF", [] (PcmLayout& s) { s.extraChunk = "INST"; s.extraChunkSize = 0xfffffff0u; }), 1,
           { "\"INST\" chunk says 4294967280 bytes" }, 0 },
-        { "12-bit samples", spec ("WAV", [] (PcmSpec& s) { s.bits = 12; }), 1,
+        { "12-bit samples", pcm ("WAV", [] (PcmLayout& s) { s.bits = 12; }), 1,
           { "12-bit PCM; Brevane reads 8, 16, 24 and 32-bit PCM and 32-bit float" }, 0 },
-        { "compressed WAV", spec ("WAV", [] (PcmSpec& s) { s.formatTag = 0x55; }), 1, { "format tag 0x0055" }, 0 },
-        { "compressed AIFC", spec ("AIFC", [] (PcmSpec& s) { s.compression = "ima4"; }), 1, { "compressed (\"ima4\")" }, 0 },
-        { "header but no audio", spec ("WAV", [] (PcmSpec& s) { s.frames = 0; s.declaredFrames = 48000; }), 1,
+        { "compressed WAV", pcm ("WAV", [] (PcmLayout& s) { s.formatTag = 0x55; }), 1, { "format tag 0x0055" }, 0 },
+        { "compressed AIFC", pcm ("AIFC", [] (PcmLayout& s) { s.compression = "ima4"; }), 1, { "compressed (\"ima4\")" }, 0 },
+        { "header but no audio", pcm ("WAV", [] (PcmLayout& s) { s.frames = 0; s.declaredFrames = 48000; }), 1,
           { "it holds no audio", "header gives 48000 samples, the file holds 0" }, 0 },
-        { "AIFF total past 2 GB", spec ("AIFF", [] (PcmSpec& s) { s.formSize = 0xffffffffu; }), 1,
+        { "AIFF total past 2 GB", pcm ("AIFF", [] (PcmLayout& s) { s.formSize = 0xffffffffu; }), 1,
           { "not a WAV, AIFF, FLAC or Ogg Vorbis file" }, 0 },
-        { "empty data chunk", spec ("AIFF", [] (PcmSpec& s) { s.frames = 0; }), 1, { "it holds no audio" }, 0 },
+        { "empty data chunk", pcm ("AIFF", [] (PcmLayout& s) { s.frames = 0; }), 1, { "it holds no audio" }, 0 },
     };
 
     const auto input = file ("in.wav"), output = file ("out.wav");
@@ -742,7 +742,7 @@ TEST_F (RenderFiles, DamagedFilesAreRefusedWithTheirFiguresOrRenderedToTheirReal
     {
         SCOPED_TRACE (c.name);
         output.deleteFile();
-        const auto bytes = PcmFileBuilder::build (c.spec);
+        const auto bytes = PcmFileBuilder::build (c.layout);
         ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
 
         const auto run = runRender ({ input.getFullPathName(), "-o", output.getFullPathName(), "--quiet", "--bits", "32" });

@@ -20,7 +20,7 @@
 namespace testing_support
 {
 
-struct PcmSpec
+struct PcmLayout
 {
     std::string container = "WAV"; // "WAV", "RF64", "AIFF" or "AIFC"
     std::uint32_t channels = 1;
@@ -38,7 +38,7 @@ struct PcmSpec
 class PcmFileBuilder
 {
 public:
-    static juce::MemoryBlock build (const PcmSpec& s)
+    static juce::MemoryBlock build (const PcmLayout& s)
     {
         PcmFileBuilder b;
         const bool aiff = s.container == "AIFF" || s.container == "AIFC";
@@ -168,7 +168,7 @@ private:
         word (mantissa << 32, 8, true);
     }
 
-    void extra (const PcmSpec& s)
+    void extra (const PcmLayout& s)
     {
         if (s.extraChunk.size() != 4)
             return;
