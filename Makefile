@@ -1,10 +1,14 @@
-# Brevane: the commands the README names.
-#   make demo    install dependencies, build, render the built-in demo
-#   make test    install dependencies, build, run every test stage, end with a table of the stages
-#   make check   build and run the suite alone (the inner loop)
-#   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root; CI)
-#   make bench   install the peer plug-ins, run the benchmark (report also in build/bench-report.md)
+# Brevane: the commands README.md and docs/DEVELOPING.md name (every target: DEVELOPING.md).
+#   make demo    install dependencies if needed, build, render the built-in demo
+#   make test    every test stage (setup, build, suite, package-check, asan, fuzz-smoke, tsan,
+#                arm64-engine, windows), ending with a table of the stages' verdicts and costs
+#   make check   build and run the suite alone (the inner loop; make suite is the same)
+#   make setup   run scripts/setup.sh (make runs it by itself only when its lists changed)
+#   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root);
+#                make fresh-check-ci  the same with every stage but the sanitizer builds (CI)
+#   make bench   install the peer plug-ins, run the benchmarks (report also in build/bench-report.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
+#   make font    remake the embedded typeface from Debian's fonts-dosis
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2, ~/.clap (and ~/.vst when VST2 is built)
 #   make uninstall  remove what `cmake --install build` installed (build/install_manifest.txt)
 #   make package the Debian package and a .tar.gz of the same tree (CPack, in build/)
@@ -20,11 +24,12 @@
 #   make test-arm64-engine  the engine and its dispatch test cross-built for 64-bit ARM without the
 #                framework, run under qemu-aarch64 (make test)
 #   make test-arm64  the whole tree cross-built for 64-bit ARM in build-arm64, its tests run under
-#                qemu-aarch64 (README: 64-bit ARM)
-#   make windows the VST3, Standalone and renderer cross-built for 64-bit Windows with MinGW-w64 in
-#                build-windows, with the installer and the zip (README: Windows)
+#                qemu-aarch64 (docs/DEVELOPING.md: 64-bit ARM)
+#   make windows the VST3, CLAP, Standalone and renderer cross-built for 64-bit Windows with
+#                MinGW-w64 in build-windows, with the installer and the zip (DEVELOPING.md: Windows)
 #   make test-windows  the Windows tests under Wine in a fresh Wine prefix, the installer's among
 #                them (make test)
+#   make clean   remove every build folder
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
