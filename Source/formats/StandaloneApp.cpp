@@ -2,18 +2,12 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The Standalone application: the framework's standalone window, with one difference. The editor
-// makes the plug-in's theme the process's default look, which suits the editor but not the
-// window's own chrome: the notice bar ("Audio input is muted...") paints a light background and
-// the theme's buttons draw white text without a fill, so its button would be unreadable. The
-// window's own controls therefore keep the framework's look; the editor, which sets none of its
-// own, still draws with the theme.
+// The desktop app: a player around the plug-in's editor (Source/app). It opens with the demo
+// clip, or with the file named on its command line (`brevane FILE`).
 
-#include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "PlayerWindow.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
-
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace
 {
@@ -39,14 +33,17 @@ public:
 
     void initialise (const juce::String&) override
     {
-        juce::StandalonePluginHolder::PluginInOuts channels[] = { JucePlugin_PreferredChannelConfigurations };
-        window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(),
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false, juce::String(), nullptr,
-            juce::Array<juce::StandalonePluginHolder::PluginInOuts> (channels, juce::numElementsInArray (channels)));
-        keepFrameworkLook (*window);
+        window = std::make_unique<brevane::app::PlayerWindow> (getApplicationName(), *appProperties.getUserSettings());
         window->setVisible (true);
+        window->toFront (true);
+
+        // The first argument that is not an option is a file to open; relative to where the app started.
+        for (const auto& argument : getCommandLineParameterArray())
+            if (argument.isNotEmpty() && ! argument.startsWith ("-"))
+            {
+                window->openFile (juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted()));
+                break;
+            }
     }
 
     void shutdown() override
@@ -58,7 +55,7 @@ public:
     void systemRequestedQuit() override
     {
         if (window != nullptr)
-            window->pluginHolder->savePluginState();
+            window->saveState();
 
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
@@ -74,23 +71,8 @@ public:
     }
 
 private:
-    // Every control of the window's own (title bar buttons, the options button, the notice bar
-    // with its button) gets the framework's look; the editor is left to the default.
-    void keepFrameworkLook (juce::StandaloneFilterWindow& w)
-    {
-        auto* content = w.getContentComponent();
-        for (auto* child : w.getChildren())
-            if (child != content)
-                child->setLookAndFeel (&frameworkLook);
-        if (content != nullptr)
-            for (auto* child : content->getChildren())
-                if (dynamic_cast<juce::AudioProcessorEditor*> (child) == nullptr)
-                    child->setLookAndFeel (&frameworkLook);
-    }
-
-    juce::LookAndFeel_V4 frameworkLook; // outlives the window: declared first
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<brevane::app::PlayerWindow> window;
 };
 } // namespace
 
