@@ -395,13 +395,16 @@ private:
         player.stop();
         player.setLiveInput (live);
         settings.setValue ("liveInput", live);
+        // The device's first two inputs, on the type's default input device when none is chosen.
+        auto setup = deviceManager.getAudioDeviceSetup();
+        if (live && setup.inputDeviceName.isEmpty())
+            if (auto* type = deviceManager.getCurrentDeviceTypeObject())
+                setup.inputDeviceName = type->getDeviceNames (true)[juce::jmax (0, type->getDefaultDeviceIndex (true))];
+        setup.useDefaultInputChannels = false;
+        setup.inputChannels.clear();
         if (live)
-        {
-            // Ask the device for its inputs too.
-            auto setup = deviceManager.getAudioDeviceSetup();
-            setup.useDefaultInputChannels = true;
-            deviceManager.setAudioDeviceSetup (setup, true);
-        }
+            setup.inputChannels.setRange (0, 2, true);
+        deviceManager.setAudioDeviceSetup (setup, true);
         say (live ? "Live input: the audio input is widened and played; the player is off." : juce::String());
         updateTransport();
     }

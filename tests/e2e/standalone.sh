@@ -7,9 +7,10 @@
 #   standalone.sh check <app>            drag the left wing, double-click to reset; checks the
 #                                        picture and the saved setting (exit 1 on a failure)
 #   standalone.sh shoot <app> <out.png>  a screenshot of the editor with Amount about 0.6
-#   standalone.sh chrome <app> [out.png] checks that the window's notice bar button is readable
-#                                        (its text stands out from its fill); with out.png, a
-#                                        screenshot of the whole window
+#   standalone.sh chrome <app> [out.png] checks that the window shows no notice bar (the player
+#                                        needs no live input) and that the player's own buttons are
+#                                        readable (the Play button's text stands out from its fill);
+#                                        with out.png, a screenshot of the whole window
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -48,24 +49,29 @@ eval "$geometry"
 shot() { import -window root "$1"; }
 shot "$work/start.png"
 
-if [ "$mode" = chrome ]; then
-  read -r bx0 by0 bx1 by1 common text < <(python3 "$here/xshot.py" notice "$work/start.png" 2>/dev/null || \
-                                          /usr/bin/python3 "$here/xshot.py" notice "$work/start.png")
-  [ "$bx0" != none ] || { echo "FAIL: no notice bar in the window"; exit 1; }
-  echo "notice bar at $bx0,$by0-$bx1,$by1; its button's fill shade $common, $text pixels of text stand out"
-  if [ -n "${3:-}" ]; then
-    convert "$work/start.png" -crop "$((WIDTH))x$((HEIGHT))+$X+$Y" +repage "$3"
-    echo "wrote $3"
-  fi
-  if [ "$text" -ge 40 ]; then echo "ok: the notice button's text is readable"; exit 0; fi
-  echo "FAIL: the notice button's text does not stand out from its fill"; exit 1
-fi
 ref="$here/../../docs/background.png"
 
 read -r ox oy err < <(python3 "$here/xshot.py" find "$work/start.png" "$ref" "$X" "$Y" 2>/dev/null || \
                       /usr/bin/python3 "$here/xshot.py" find "$work/start.png" "$ref" "$X" "$Y")
 echo "editor at $ox,$oy (mean difference $err)"
 awk "BEGIN { exit !($err < 12) }" || { echo "FAIL: cannot find the editor in the window"; exit 1; }
+
+if [ "$mode" = chrome ]; then
+  read -r bx0 _ < <(python3 "$here/xshot.py" notice "$work/start.png" 2>/dev/null || \
+                    /usr/bin/python3 "$here/xshot.py" notice "$work/start.png")
+  [ "$bx0" = none ] || { echo "FAIL: the window shows a notice bar"; exit 1; }
+  echo "ok: no notice bar"
+  # The Play button, under the editor at the player's left.
+  read -r common text < <(python3 "$here/xshot.py" contrast "$work/start.png" $((ox + 14)) $((oy + 252)) $((ox + 86)) $((oy + 274)) 2>/dev/null || \
+                          /usr/bin/python3 "$here/xshot.py" contrast "$work/start.png" $((ox + 14)) $((oy + 252)) $((ox + 86)) $((oy + 274)))
+  echo "the Play button's fill shade $common, $text pixels of text stand out"
+  if [ -n "${3:-}" ]; then
+    convert "$work/start.png" -crop "$((WIDTH))x$((HEIGHT))+$X+$Y" +repage "$3"
+    echo "wrote $3"
+  fi
+  if [ "$text" -ge 40 ]; then echo "ok: the player's buttons are readable"; exit 0; fi
+  echo "FAIL: the Play button's text does not stand out from its fill"; exit 1
+fi
 
 # editor coordinates -> screen
 at() { echo $((ox + $1)) $((oy + $2)); }

@@ -47,6 +47,16 @@ def find_editor(shot_path, reference_path, near_x, near_y):
     return best
 
 
+def text_contrast(shot, bx0, by0, bx1, by1):
+    """In a box, the box's most common shade and how many pixels stand out from it: its text."""
+    lum = [sum(shot.px(x, y)) // 3 for y in range(by0, by1) for x in range(bx0, bx1)]
+    buckets = {}
+    for v in lum:
+        buckets[v // 16] = buckets.get(v // 16, 0) + 1
+    common = max(buckets, key=buckets.get) * 16 + 8
+    return common, sum(1 for v in lum if abs(v - common) > 96)
+
+
 def notice_button_contrast(shot_path):
     """Finds the Standalone's notice bar (its light yellow fill) and, in the button at the bar's
     right end, counts the pixels that stand out from the button's own most common shade: its text.
@@ -64,13 +74,7 @@ def notice_button_contrast(shot_path):
     x0, x1, y0, y1 = min(xs), max(xs) + 1, min(ys), max(ys) + 1
     # the button: the rightmost 70 pixels inside a 5-pixel margin, less a pixel for its outline
     bx0, bx1, by0, by1 = x1 - 5 - 70 + 2, x1 - 5 - 2, y0 + 5 + 2, y1 - 5 - 2
-    lum = [sum(shot.px(x, y)) // 3 for y in range(by0, by1) for x in range(bx0, bx1)]
-    buckets = {}
-    for v in lum:
-        buckets[v // 16] = buckets.get(v // 16, 0) + 1
-    common = max(buckets, key=buckets.get) * 16 + 8
-    standing_out = sum(1 for v in lum if abs(v - common) > 96)
-    return x0, y0, x1, y1, common, standing_out
+    return (x0, y0, x1, y1) + text_contrast(shot, bx0, by0, bx1, by1)
 
 
 def decode_juce_base64(text):
@@ -96,6 +100,8 @@ if __name__ == "__main__":
     elif cmd == "notice":
         found = notice_button_contrast(sys.argv[2])
         print(*(found if found else ("none",)))
+    elif cmd == "contrast":
+        print(*text_contrast(Shot(sys.argv[2]), *(int(v) for v in sys.argv[3:7])))
     elif cmd == "px":
         s = Shot(sys.argv[2])
         print(*s.px(int(sys.argv[3]), int(sys.argv[4])))
