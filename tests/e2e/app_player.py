@@ -6,7 +6,10 @@
 # Helpers for the desktop app's player test, in plain Python.
 #   app_player.py make OUT.wav SECONDS          a stereo 16-bit test file at 48000 Hz: a tone with
 #                                               noise on the left, another tone on the right
-#   app_player.py settings OUT AMOUNT          the app's settings file with Amount saved
+#   app_player.py settings OUT AMOUNT [live]   the app's settings file with Amount saved (and the
+#                                               live input chosen)
+#   app_player.py differ REC.wav                exit 0 when the recording carries sound and its
+#                                               left and right differ
 #   app_player.py silent REC.wav                exit 0 when the recording is all zeros
 #   app_player.py within REC.wav REF.wav [mono] exit 0 when the recording is a stretch of REF (in
 #                                               order, to 24-bit precision); with mono, of REF's
@@ -62,15 +65,15 @@ def make(path, seconds):
     open(path, "wb").write(header + frames)
 
 
-def settings(path, amount):
+def settings(path, amount, live):
     # The processor's state (Amount as a 32-bit float), in the framework's MemoryBlock base-64
     # form: '<size>.<chars>', six bits per character, low bits first.
     data = struct.pack("<f", float(amount))
     table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
     bits = int.from_bytes(data, "little")
     chars = "".join(table[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
-    open(path, "w").write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="filterState" val="%d.%s"/>\n</PROPERTIES>\n'
-                          % (len(data), chars))
+    open(path, "w").write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="filterState" val="%d.%s"/>\n'
+                          '  <VALUE name="liveInput" val="%d"/>\n</PROPERTIES>\n' % (len(data), chars, 1 if live else 0))
 
 
 def within(rec_path, ref_path, mono):
@@ -102,7 +105,13 @@ if __name__ == "__main__":
     if cmd == "make":
         make(sys.argv[2], sys.argv[3])
     elif cmd == "settings":
-        settings(sys.argv[2], sys.argv[3])
+        settings(sys.argv[2], sys.argv[3], len(sys.argv) > 4 and sys.argv[4] == "live")
+    elif cmd == "differ":
+        left, right = read(sys.argv[2])
+        loud = max(abs(v) for v in left + right) if left else 0.0
+        differ = max(abs(a - b) for a, b in zip(left, right)) if left else 0.0
+        print("largest sample %.3g, largest difference of left and right %.3g" % (loud, differ))
+        sys.exit(0 if loud > 0.01 and differ > 0.01 else 1)
     elif cmd == "silent":
         left, right = read(sys.argv[2])
         loud = max(max(abs(v) for v in left), max(abs(v) for v in right)) if left else 0.0

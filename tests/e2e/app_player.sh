@@ -7,7 +7,8 @@
 # private dummy JACK server: started with a stereo file, Space plays it and the app's JACK outputs
 # carry the widened file (a stretch of what brevane-render writes, to 24-bit precision); Bypass
 # (A/B) plays the file itself; mono fold-down plays (L + R) / 2 on both sides; Export writes
-# brevane-render's bytes.
+# brevane-render's bytes. Started again with the live input chosen (in Audio settings), it widens
+# what reaches its JACK inputs.
 #   app_player.sh APP RENDER [SHOT.png]   with SHOT.png, also a screenshot of the window playing
 set -euo pipefail
 
@@ -98,4 +99,23 @@ sleep 0.5
 check "Export writes brevane-render's bytes" cmp "$work/exported.wav" "$work/expected.wav"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the app ended"
+
+# Closed through its own button, it keeps its settings; started with the live input chosen, a
+# click train on its inputs comes out widened.
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)); sleep 0.2; xdotool click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+check "the app closes through its close button" bash -c "! kill -0 $app_pid 2>/dev/null"
+py settings "$HOME/.config/Brevane.settings" 0.75 live
+(cd "$work" && exec "$app") >"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 150); do jack_lsp 2>/dev/null | grep -q '^Brevane:in_2$' && break; sleep 0.1; done
+jack_metro -n "metro-$$" -b 600 -f 880 -D 20 >/dev/null 2>&1 &
+metro_pid=$!
+for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q "^metro-$$:" && break; sleep 0.1; done
+source_port=$(jack_lsp 2>/dev/null | grep "^metro-$$:" | head -1)
+jack_connect "$source_port" Brevane:in_1 && jack_connect "$source_port" Brevane:in_2 || fail "cannot reach the app's inputs"
+sleep 0.5
+record "$work/live.wav"
+kill "$metro_pid" 2>/dev/null; wait "$metro_pid" 2>/dev/null || true
+check "the live input comes out widened (left and right differ)" py differ "$work/live.wav"
 exit $fails
