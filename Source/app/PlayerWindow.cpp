@@ -484,8 +484,11 @@ private:
         });
     }
 
-    // As the editor shows it.
-    juce::String amountText (float amount) const { return processor->amountParam->getText (amount, 32); }
+    // As the editor's label shows it, with the value the command line takes: "150% (0.75)".
+    static juce::String amountText (float amount)
+    {
+        return juce::String (juce::roundToInt (amount * 200.0f)) + "% (" + amountArgument (amount) + ")";
+    }
 
     //==========================================================================
     void updateTransport()

@@ -9,7 +9,8 @@
 # (A/B) plays the file itself; mono fold-down plays (L + R) / 2 on both sides; Export writes
 # brevane-render's bytes. Started again with the live input chosen (in Audio settings), it widens
 # what reaches its JACK inputs.
-#   app_player.sh APP RENDER [SHOT.png]   with SHOT.png, also a screenshot of the window playing
+#   app_player.sh APP RENDER [SHOT.png]   with SHOT.png, also a screenshot of the window playing,
+#                                         after the export
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -72,7 +73,6 @@ xdotool key --window "$wid" space 2>/dev/null || xdotool key space
 sleep 0.3
 record "$work/wide.wav"
 check "after Space the outputs carry the widened file" py within "$work/wide.wav" "$work/expected.wav"
-[ -z "$shotfile" ] || { import -window root "$work/shot.png"; convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shotfile"; echo "wrote $shotfile"; }
 
 click "${bypass[@]}"
 record "$work/dry.wav"
@@ -97,6 +97,8 @@ xdotool mousemove $((DX + DWIDTH - 50)) $((DY + DHEIGHT - 25)); sleep 0.1; xdoto
 for _ in $(seq 100); do [ -f "$work/exported.wav" ] && break; sleep 0.1; done
 sleep 0.5
 check "Export writes brevane-render's bytes" cmp "$work/exported.wav" "$work/expected.wav"
+sleep 0.3
+[ -z "$shotfile" ] || { import -window root "$work/shot.png"; convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shotfile"; echo "wrote $shotfile"; }
 
 kill -0 "$app_pid" 2>/dev/null || fail "the app ended"
 
