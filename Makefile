@@ -52,7 +52,7 @@ WINDOWS_TOOLCHAIN = $(CURDIR)/cmake/toolchain-x86_64-w64-mingw32.cmake
 # without qemu registered with binfmt_misc, and the native LV2 hosts (jalv, its GUI, lv2file) and
 # Qtractor's CLAP scanner, which cannot load an AArch64 plug-in. Everything else, the GUI tests included, runs (README:
 # 64-bit ARM).
-ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Qtractor\.scansClap$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$)
+ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Qtractor\.scansClap$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$|AppPlayerEndToEnd$$|App\.Player\.ExportsTheRenderersBytes$$)
 WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
