@@ -572,10 +572,11 @@ bool PlayerWindow::keyPressed (const juce::KeyPress& key)
 
 void PlayerWindow::saveState() { content->saveState(); }
 
+// As a quit from the system: open dialogs (the audio settings, a file chooser) close first.
 void PlayerWindow::closeButtonPressed()
 {
-    saveState();
-    juce::JUCEApplicationBase::quit();
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
 }
 
 } // namespace brevane::app
