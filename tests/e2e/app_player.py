@@ -11,9 +11,11 @@
 #   app_player.py differ REC.wav                exit 0 when the recording carries sound and its
 #                                               left and right differ
 #   app_player.py silent REC.wav                exit 0 when the recording is all zeros
-#   app_player.py within REC.wav REF.wav [mono] exit 0 when the recording is a stretch of REF (in
+#   app_player.py within REC.wav REF.wav [mono|FRAME]
+#                                               exit 0 when the recording is a stretch of REF (in
 #                                               order, to 24-bit precision); with mono, of REF's
-#                                               (L + R) / 2 on both sides
+#                                               (L + R) / 2 on both sides; with FRAME, a stretch
+#                                               from that frame on
 import math
 import struct
 import sys
@@ -76,7 +78,7 @@ def settings(path, amount, live):
                           '  <VALUE name="liveInput" val="%d"/>\n</PROPERTIES>\n' % (len(data), chars, 1 if live else 0))
 
 
-def within(rec_path, ref_path, mono):
+def within(rec_path, ref_path, mono, first):
     rl, rr = read(rec_path)
     fl, fr = read(ref_path)
     if mono:
@@ -89,7 +91,7 @@ def within(rec_path, ref_path, mono):
         print("recording too short (%d frames)" % len(rl))
         return 1
     tolerance = 2.0e-5
-    for k in range(len(fl) - length):
+    for k in range(first, len(fl) - length):
         if abs(fl[k] - rl[0]) > tolerance or abs(fr[k] - rr[0]) > tolerance:
             continue
         worst = max(max(abs(fl[k + i] - rl[i]), abs(fr[k + i] - rr[i])) for i in range(length))
@@ -118,4 +120,5 @@ if __name__ == "__main__":
         print("largest sample %.3g over %d frames" % (loud, len(left)))
         sys.exit(0 if left and loud == 0.0 else 1)
     elif cmd == "within":
-        sys.exit(within(sys.argv[2], sys.argv[3], len(sys.argv) > 4 and sys.argv[4] == "mono"))
+        option = sys.argv[4] if len(sys.argv) > 4 else ""
+        sys.exit(within(sys.argv[2], sys.argv[3], option == "mono", int(option) if option.isdigit() else 0))

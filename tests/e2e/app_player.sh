@@ -6,7 +6,8 @@
 # The desktop app as a user meets it, in a real window under a virtual X server, playing into a
 # private dummy JACK server: started with a stereo file, Space plays it and the app's JACK outputs
 # carry the widened file (a stretch of what brevane-render writes, to 24-bit precision); Bypass
-# (A/B) plays the file itself; mono fold-down plays (L + R) / 2 on both sides; Export writes
+# (A/B) plays the file itself; mono fold-down plays (L + R) / 2 on both sides; the position bar
+# moves the playback; Export writes
 # brevane-render's bytes. Started again with the live input chosen (in Audio settings), it widens
 # what reaches its JACK inputs.
 #   app_player.sh APP RENDER [SHOT.png]   with SHOT.png, also a screenshot of the window playing,
@@ -83,6 +84,11 @@ click "${mono[@]}"
 record "$work/mono.wav"
 check "mono fold-down plays (L + R) / 2 of the widened file on both sides" py within "$work/mono.wav" "$work/expected.wav" mono
 click "${mono[@]}"
+
+# The position bar (from 172 to 758 across): a click at three quarters plays from there on.
+click 611 263
+record "$work/later.wav"
+check "the position bar moves the playback to three quarters of the file" py within "$work/later.wav" "$work/expected.wav" 700000
 
 # Export: the framework's file dialog takes a full path in its name field (near its bottom), then Save.
 click "${export[@]}"
