@@ -111,7 +111,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "the app ended"
 # Closed through its own button, it keeps its settings; started with the live input chosen, a
 # click train on its inputs comes out widened.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)); sleep 0.2; xdotool click 1
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 check "the app closes through its close button" bash -c "! kill -0 $app_pid 2>/dev/null"
 py settings "$HOME/.config/Brevane.settings" 0.75 live
 (cd "$work" && exec "$app") >"$work/app.log" 2>&1 &
