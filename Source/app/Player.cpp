@@ -15,8 +15,8 @@ void ScopeFeed::push (const float* left, const float* right, int numFrames) noex
     int w = written.load (std::memory_order_relaxed);
     for (int i = 0; i < numFrames; ++i)
     {
-        l[w] = left[i];
-        r[w] = right[i];
+        l[w].store (left[i], std::memory_order_relaxed);
+        r[w].store (right[i], std::memory_order_relaxed);
         w = (w + 1) % size;
     }
     written.store (w, std::memory_order_release);
@@ -27,8 +27,8 @@ void ScopeFeed::latest (float* left, float* right) const noexcept
     const int w = written.load (std::memory_order_acquire);
     for (int i = 0; i < size; ++i)
     {
-        left[i] = l[(w + i) % size];
-        right[i] = r[(w + i) % size];
+        left[i] = l[(w + i) % size].load (std::memory_order_relaxed);
+        right[i] = r[(w + i) % size].load (std::memory_order_relaxed);
     }
 }
 

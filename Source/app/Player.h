@@ -24,8 +24,8 @@ namespace brevane::app
 {
 
 // The last few thousand output frames, for a vectorscope: written by the audio thread, read by
-// the message thread, without a lock (the reader may see a block being overwritten: a scope
-// does not mind).
+// the message thread, without a lock (the reader may see a block half overwritten: a scope does
+// not mind). Relaxed atomics cost a plain store and load.
 class ScopeFeed
 {
 public:
@@ -36,7 +36,7 @@ public:
     void latest (float* left, float* right) const noexcept;
 
 private:
-    float l[size] {}, r[size] {};
+    std::atomic<float> l[size] {}, r[size] {};
     std::atomic<int> written { 0 };
 };
 
