@@ -25,8 +25,9 @@ std::unique_ptr<Clip> readAll (render::AudioInput& input, const juce::String& na
     for (;;)
     {
         if (length + block > clip->audio.getNumSamples())
-            clip->audio.setSize (channels, static_cast<int> (juce::jmin<juce::int64> (clip->audio.getNumSamples() * 2, limit + block)),
-                                 true, false, true);
+            clip->audio.setSize (
+                channels, static_cast<int> (juce::jmin<juce::int64> (clip->audio.getNumSamples() * 2, limit + block)),
+                true, false, true);
         float* dest[2] = {};
         for (int ch = 0; ch < channels; ++ch)
             dest[ch] = clip->audio.getWritePointer (ch, static_cast<int> (length));
@@ -39,8 +40,9 @@ std::unique_ptr<Clip> readAll (render::AudioInput& input, const juce::String& na
         length += n;
         if (length > limit)
         {
-            error = "cannot play " + name + ": it is longer than the player holds ("
-                    + juce::String (static_cast<double> (limit) / input.sampleRate() / 60.0, 1) + " minutes); brevane-render widens it";
+            error = "cannot play " + name + ": it is longer than the player holds (" +
+                    juce::String (static_cast<double> (limit) / input.sampleRate() / 60.0, 1) +
+                    " minutes); brevane-render widens it";
             return nullptr;
         }
         if (n < block)

@@ -20,10 +20,12 @@ juce::String equivalentCommand (const Clip& clip, const juce::File& target, floa
 {
     // With no input the renderer renders the demo clip.
     const auto input = clip.isDemo() ? juce::String() : clip.file.getFullPathName().quoted() + " ";
-    return "brevane-render " + input + "--amount " + amountArgument (amount) + " -o " + target.getFullPathName().quoted();
+    return "brevane-render " + input + "--amount " + amountArgument (amount) + " -o " +
+           target.getFullPathName().quoted();
 }
 
-render::RenderOutcome exportWidened (const Clip& clip, const juce::File& target, float amount, const render::ProgressCallback& progress)
+render::RenderOutcome exportWidened (const Clip& clip, const juce::File& target, float amount,
+                                     const render::ProgressCallback& progress)
 {
     render::RenderSettings settings;
     settings.input = clip.file;

@@ -119,7 +119,7 @@ void Player::readClip (int numFrames) noexcept
             pos = 0;
             for (auto& r : resampler)
                 r.reset();
-            if (! looping)
+            if (!looping)
             {
                 playing = false;
                 juce::FloatVectorOperations::clear (out + done, numFrames - done);
@@ -133,17 +133,19 @@ void Player::readClip (int numFrames) noexcept
             const int n = juce::jmin (numFrames - done, available);
             juce::FloatVectorOperations::copy (out + done, clipAudio.getReadPointer (0, static_cast<int> (pos)), n);
             if (clipAudio.getNumChannels() > 1)
-                juce::FloatVectorOperations::copy (dry.getWritePointer (1, done), clipAudio.getReadPointer (1, static_cast<int> (pos)), n);
+                juce::FloatVectorOperations::copy (dry.getWritePointer (1, done),
+                                                   clipAudio.getReadPointer (1, static_cast<int> (pos)), n);
             pos += n;
             done += n;
         }
         else
         {
-            const int n = juce::jmin (numFrames - done, juce::jmax (1, static_cast<int> (std::floor (available / ratio))));
+            const int n =
+                juce::jmin (numFrames - done, juce::jmax (1, static_cast<int> (std::floor (available / ratio))));
             int used = 0;
             for (int ch = 0; ch < clipAudio.getNumChannels(); ++ch)
-                used = resampler[ch].process (ratio, clipAudio.getReadPointer (ch, static_cast<int> (pos)), dry.getWritePointer (ch, done),
-                                              n, available, 0);
+                used = resampler[ch].process (ratio, clipAudio.getReadPointer (ch, static_cast<int> (pos)),
+                                              dry.getWritePointer (ch, done), n, available, 0);
             pos += juce::jmax (1, used);
             done += n;
         }
@@ -153,7 +155,8 @@ void Player::readClip (int numFrames) noexcept
     playhead.store (pos, std::memory_order_relaxed);
 }
 
-void Player::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames) noexcept
+void Player::process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                      int numFrames) noexcept
 {
     for (int start = 0; start < numFrames;)
     {
@@ -204,8 +207,10 @@ void Player::process (const float* const* inputs, int numInputs, float* const* o
         const float* wR = wide.getReadPointer (1);
         for (int i = 0; i < n; ++i)
         {
-            wetGain = wetGain < wetTarget ? juce::jmin (wetTarget, wetGain + fadeStep) : juce::jmax (wetTarget, wetGain - fadeStep);
-            foldGain = foldGain < foldTarget ? juce::jmin (foldTarget, foldGain + fadeStep) : juce::jmax (foldTarget, foldGain - fadeStep);
+            wetGain = wetGain < wetTarget ? juce::jmin (wetTarget, wetGain + fadeStep)
+                                          : juce::jmax (wetTarget, wetGain - fadeStep);
+            foldGain = foldGain < foldTarget ? juce::jmin (foldTarget, foldGain + fadeStep)
+                                             : juce::jmax (foldTarget, foldGain - fadeStep);
 
             // At rest the choice is exact: A is the processor's output, B the very input it was given.
             float l = wetGain == 1.0f ? wL[i] : wetGain == 0.0f ? dL[i] : dL[i] + wetGain * (wL[i] - dL[i]);

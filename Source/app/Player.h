@@ -36,8 +36,8 @@ public:
     void latest (float* left, float* right) const noexcept;
 
 private:
-    std::atomic<float> l[size] {}, r[size] {};
-    std::atomic<int> written { 0 };
+    std::atomic<float> l[size]{}, r[size]{};
+    std::atomic<int> written{ 0 };
 };
 
 // Pearson correlation of L and R: +1 mono, 0 unrelated, -1 opposite; 0 for silence.
@@ -82,7 +82,8 @@ public:
     bool amountMovedWhilePlaying() const noexcept { return amountMoved; }
 
     // The audio thread's work: numOutputs channels of numFrames (extra outputs are cleared).
-    void process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames) noexcept;
+    void process (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                  int numFrames) noexcept;
 
     ScopeFeed scope;
 
@@ -97,11 +98,11 @@ private:
     double rate = 48000.0;
     int maxBlock = 0;
 
-    std::atomic<bool> playing { false }, looping { true }, bypassed { false }, monoFold { false }, liveInput { false };
-    std::atomic<juce::int64> playhead { 0 };
-    std::atomic<juce::int64> seekTo { -1 };
-    std::atomic<bool> amountMoved { false };
-    std::atomic<float> amountAtPlay { 0.0f };
+    std::atomic<bool> playing{ false }, looping{ true }, bypassed{ false }, monoFold{ false }, liveInput{ false };
+    std::atomic<juce::int64> playhead{ 0 };
+    std::atomic<juce::int64> seekTo{ -1 };
+    std::atomic<bool> amountMoved{ false };
+    std::atomic<float> amountAtPlay{ 0.0f };
 
     // Audio thread only.
     juce::AudioBuffer<float> dry, wide;

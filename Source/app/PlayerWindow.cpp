@@ -22,7 +22,8 @@ const juce::Colour negative (0xffff9b7a);
 juce::String minutesAndSeconds (double seconds)
 {
     const auto tenths = static_cast<int> (seconds * 10.0);
-    return juce::String (tenths / 600) + ":" + juce::String ((tenths / 10) % 60).paddedLeft ('0', 2) + "." + juce::String (tenths % 10);
+    return juce::String (tenths / 600) + ":" + juce::String ((tenths / 10) % 60).paddedLeft ('0', 2) + "." +
+           juce::String (tenths % 10);
 }
 
 // A vectorscope (mid up, sides across) and a correlation meter under it, from the player's output.
@@ -58,7 +59,8 @@ public:
         g.setColour (shown < 0.0 ? negative : trace);
         const float x = meter.getCentreX() + static_cast<float> (shown) * meter.getWidth() * 0.5f;
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (juce::jmin (x, meter.getCentreX()), meter.getY() + 4.0f,
-                                                               juce::jmax (x, meter.getCentreX()), meter.getBottom() - 4.0f));
+                                                                juce::jmax (x, meter.getCentreX()),
+                                                                meter.getBottom() - 4.0f));
         g.setColour (juce::Colours::white.withAlpha (0.8f));
         g.setFont (14.0f);
         g.drawText (readout(), getLocalBounds().removeFromBottom (20), juce::Justification::centred);
@@ -67,8 +69,7 @@ public:
     // The page's words: "correlation +0.53".
     juce::String readout() const
     {
-        return "correlation " + juce::String (shown >= 0.0 ? "+" : "-")
-               + juce::String (std::abs (shown), 2);
+        return "correlation " + juce::String (shown >= 0.0 ? "+" : "-") + juce::String (std::abs (shown), 2);
     }
 
 private:
@@ -90,7 +91,7 @@ private:
     }
 
     const ScopeFeed& feed;
-    float left[ScopeFeed::size] {}, right[ScopeFeed::size] {};
+    float left[ScopeFeed::size]{}, right[ScopeFeed::size]{};
     double shown = 0.0;
 };
 } // namespace
@@ -103,11 +104,10 @@ class PlayerWindow::Content : public juce::Component,
                               private juce::Timer
 {
 public:
-    Content (juce::PropertiesFile& s, juce::LookAndFeel& look)
-        : settings (s),
-          processor (static_cast<BrevaneAudioProcessor*> (juce::createPluginFilterOfType (juce::AudioProcessor::wrapperType_Standalone).release())),
-          player (*processor),
-          scope (player.scope)
+    Content (juce::PropertiesFile& s, juce::LookAndFeel& look) :
+        settings (s), processor (static_cast<BrevaneAudioProcessor*> (
+                          juce::createPluginFilterOfType (juce::AudioProcessor::wrapperType_Standalone).release())),
+        player (*processor), scope (player.scope)
     {
         restoreAmount();
         editor.reset (processor->createEditorIfNeeded());
@@ -121,9 +121,9 @@ public:
             c.setMouseClickGrabsKeyboardFocus (false);
             addAndMakeVisible (c);
         };
-        for (juce::Component* c : std::initializer_list<juce::Component*> { &playButton, &loopButton, &position, &timeLabel, &bypassButton,
-                                                                          &monoButton, &sourceLabel, &openButton, &demoButton, &exportButton,
-                                                                          &settingsButton, &deviceLabel, &messageLabel, &noteLabel })
+        for (juce::Component* c : std::initializer_list<juce::Component*>{
+                 &playButton, &loopButton, &position, &timeLabel, &bypassButton, &monoButton, &sourceLabel, &openButton,
+                 &demoButton, &exportButton, &settingsButton, &deviceLabel, &messageLabel, &noteLabel })
             add (*c);
 
         playButton.onClick = [this] { togglePlay(); };
@@ -153,9 +153,10 @@ public:
         for (auto* label : { &timeLabel, &sourceLabel, &deviceLabel, &messageLabel, &noteLabel })
             label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.85f));
         noteLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.6f));
-        noteLabel.setText ("Mono fold-down plays (L + R) / 2. For a mono source the widening cancels there: the delayed copy is added "
-                           "on the left and subtracted on the right, so what remains is the dry signal.",
-                           juce::dontSendNotification);
+        noteLabel.setText (
+            "Mono fold-down plays (L + R) / 2. For a mono source the widening cancels there: the delayed copy is added "
+            "on the left and subtracted on the right, so what remains is the dry signal.",
+            juce::dontSendNotification);
         noteLabel.setFont (13.0f);
         messageLabel.setJustificationType (juce::Justification::topLeft);
         noteLabel.setJustificationType (juce::Justification::topLeft);
@@ -273,8 +274,8 @@ private:
             deviceManager.addAudioCallback (this);
 
         const auto channels = shared->audio.getNumChannels() == 1 ? "mono" : "stereo";
-        sourceLabel.setText (shared->title + juce::String (" - ") + channels + ", "
-                                 + juce::String (static_cast<juce::int64> (shared->sampleRate)) + " Hz",
+        sourceLabel.setText (shared->title + juce::String (" - ") + channels + ", " +
+                                 juce::String (static_cast<juce::int64> (shared->sampleRate)) + " Hz",
                              juce::dontSendNotification);
         say (shared->warning.isNotEmpty() ? shared->warning : juce::String());
         updateTransport();
@@ -310,8 +311,8 @@ private:
     {
         if (auto* device = deviceManager.getCurrentAudioDevice())
         {
-            deviceLabel.setText ("Audio: " + device->getTypeName() + ", " + device->getName() + ", "
-                                     + juce::String (static_cast<juce::int64> (device->getCurrentSampleRate())) + " Hz",
+            deviceLabel.setText ("Audio: " + device->getTypeName() + ", " + device->getName() + ", " +
+                                     juce::String (static_cast<juce::int64> (device->getCurrentSampleRate())) + " Hz",
                                  juce::dontSendNotification);
             if (messageLabel.getText().startsWith ("No audio output"))
                 say ({});
@@ -319,8 +320,9 @@ private:
         else
         {
             deviceLabel.setText ("Audio: none", juce::dontSendNotification);
-            say ("No audio output could be opened" + (deviceError.isNotEmpty() ? " (" + deviceError + ")" : juce::String())
-                 + ". Choose one in Audio settings; Export still works.");
+            say ("No audio output could be opened" +
+                 (deviceError.isNotEmpty() ? " (" + deviceError + ")" : juce::String()) +
+                 ". Choose one in Audio settings; Export still works.");
         }
     }
 
@@ -337,8 +339,9 @@ private:
         player.prepare (device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
     }
     void audioDeviceStopped() override {}
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
     {
         player.process (inputs, numInputs, outputs, numOutputs, numSamples);
     }
@@ -360,14 +363,16 @@ private:
     class AudioSettings : public juce::Component
     {
     public:
-        explicit AudioSettings (Content& c) : owner (c), selector (c.deviceManager, 0, 2, 2, 2, false, false, true, false)
+        explicit AudioSettings (Content& c) :
+            owner (c), selector (c.deviceManager, 0, 2, 2, 2, false, false, true, false)
         {
             addAndMakeVisible (selector);
             addAndMakeVisible (live);
             addAndMakeVisible (warning);
             live.setToggleState (owner.player.isLiveInput(), juce::dontSendNotification);
             live.onClick = [this] { owner.setLiveInput (live.getToggleState()); };
-            warning.setText ("With live input on, Brevane widens the audio input instead of the player, and plays it to the outputs. "
+            warning.setText ("With live input on, Brevane widens the audio input instead of the player, and plays it "
+                             "to the outputs. "
                              "A microphone that hears the speakers makes a feedback loop: use headphones.",
                              juce::dontSendNotification);
             warning.setColour (juce::Label::textColourId, negative);
@@ -386,7 +391,7 @@ private:
     private:
         Content& owner;
         juce::AudioDeviceSelectorComponent selector;
-        juce::ToggleButton live { "Widen the live input (feedback warning below)" };
+        juce::ToggleButton live{ "Widen the live input (feedback warning below)" };
         juce::Label warning;
     };
 
@@ -412,7 +417,8 @@ private:
     //==========================================================================
     void chooseFile()
     {
-        chooser = std::make_unique<juce::FileChooser> ("Open an audio file", lastFolder(), "*.wav;*.aif;*.aiff;*.aifc;*.flac;*.ogg");
+        chooser = std::make_unique<juce::FileChooser> ("Open an audio file", lastFolder(),
+                                                       "*.wav;*.aif;*.aiff;*.aifc;*.flac;*.ogg");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this] (const juce::FileChooser& fc)
                               {
@@ -423,7 +429,7 @@ private:
 
     juce::File lastFolder() const
     {
-        if (auto* clip = player.clip(); clip != nullptr && ! clip->isDemo())
+        if (auto* clip = player.clip(); clip != nullptr && !clip->isDemo())
             return clip->file.getParentDirectory();
         const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
         return music.isDirectory() ? music : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -434,10 +440,12 @@ private:
         auto* clip = player.clip();
         if (clip == nullptr || exportRunning)
             return;
-        const auto name = clip->isDemo() ? juce::String ("brevane-demo-wide.wav") : clip->file.getFileNameWithoutExtension() + "-wide.wav";
-        chooser = std::make_unique<juce::FileChooser> ("Export the widened file", lastFolder().getChildFile (name), "*.wav;*.flac");
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+        const auto name = clip->isDemo() ? juce::String ("brevane-demo-wide.wav")
+                                         : clip->file.getFileNameWithoutExtension() + "-wide.wav";
+        chooser = std::make_unique<juce::FileChooser> ("Export the widened file", lastFolder().getChildFile (name),
+                                                       "*.wav;*.flac");
+        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::warnAboutOverwriting,
                               [this] (const juce::FileChooser& fc)
                               {
                                   if (fc.getResult() != juce::File())
@@ -448,7 +456,7 @@ private:
     // The render runs beside the window; the clip it reads stays alive until it is done.
     void startExport (juce::File target)
     {
-        if (! target.hasFileExtension ("wav;flac"))
+        if (!target.hasFileExtension ("wav;flac"))
             target = target.withFileExtension ("wav");
         const auto clip = currentClip;
         if (clip == nullptr)
@@ -462,26 +470,29 @@ private:
         exportButton.setEnabled (false);
         say ("Exporting " + target.getFileName() + " at Amount " + amountShown + juce::String ("..."));
         juce::Component::SafePointer<Content> self (this);
-        exporting = std::thread ([self, clip, target, amount, amountShown, moved]
-        {
-            auto outcome = exportWidened (*clip, target, amount);
-            juce::String text;
-            if (! outcome.ok())
-                text = "Export failed: " + outcome.error;
-            else
-                text = "Exported " + target.getFullPathName() + " at Amount " + amountShown
-                       + (moved ? " (Amount moved during playback: the export uses this value throughout)" : juce::String())
-                       + ". The same file as: " + equivalentCommand (*clip, target, amount);
-            juce::MessageManager::callAsync ([self, text]
+        exporting = std::thread (
+            [self, clip, target, amount, amountShown, moved]
             {
-                if (self != nullptr)
-                {
-                    self->exportRunning = false;
-                    self->exportButton.setEnabled (true);
-                    self->say (text);
-                }
+                auto outcome = exportWidened (*clip, target, amount);
+                juce::String text;
+                if (!outcome.ok())
+                    text = "Export failed: " + outcome.error;
+                else
+                    text = "Exported " + target.getFullPathName() + " at Amount " + amountShown +
+                           (moved ? " (Amount moved during playback: the export uses this value throughout)"
+                                  : juce::String()) +
+                           ". The same file as: " + equivalentCommand (*clip, target, amount);
+                juce::MessageManager::callAsync (
+                    [self, text]
+                    {
+                        if (self != nullptr)
+                        {
+                            self->exportRunning = false;
+                            self->exportButton.setEnabled (true);
+                            self->say (text);
+                        }
+                    });
             });
-        });
     }
 
     // As the editor's label shows it, with the value the command line takes: "150% (0.75)".
@@ -494,16 +505,17 @@ private:
     void updateTransport()
     {
         playButton.setButtonText (player.isPlaying() ? "Stop" : "Play");
-        playButton.setEnabled (! player.isLiveInput());
-        position.setEnabled (! player.isLiveInput());
+        playButton.setEnabled (!player.isLiveInput());
+        position.setEnabled (!player.isLiveInput());
     }
 
     void timerCallback() override
     {
         updateTransport();
-        if (! dragging && player.lengthSeconds() > 0.0)
+        if (!dragging && player.lengthSeconds() > 0.0)
             position.setValue (player.positionSeconds() / player.lengthSeconds(), juce::dontSendNotification);
-        timeLabel.setText (minutesAndSeconds (player.positionSeconds()) + " / " + minutesAndSeconds (player.lengthSeconds()),
+        timeLabel.setText (minutesAndSeconds (player.positionSeconds()) + " / " +
+                               minutesAndSeconds (player.lengthSeconds()),
                            juce::dontSendNotification);
     }
 
@@ -516,14 +528,13 @@ private:
     juce::String deviceError;
     Scope scope;
 
-    juce::TextButton playButton { "Play" };
-    juce::ToggleButton loopButton { "Loop" };
+    juce::TextButton playButton{ "Play" };
+    juce::ToggleButton loopButton{ "Loop" };
     juce::Slider position;
     juce::Label timeLabel, sourceLabel, deviceLabel, messageLabel, noteLabel;
-    juce::ToggleButton bypassButton { "Bypass (A/B)" }, monoButton { "Mono fold-down" };
-    juce::TextButton openButton { juce::String ("Open a file...") },
-        demoButton { "Use the demo clip" }, exportButton { juce::String ("Export widened WAV...") },
-        settingsButton { juce::String ("Audio settings...") };
+    juce::ToggleButton bypassButton{ "Bypass (A/B)" }, monoButton{ "Mono fold-down" };
+    juce::TextButton openButton{ juce::String ("Open a file...") }, demoButton{ "Use the demo clip" },
+        exportButton{ juce::String ("Export widened WAV...") }, settingsButton{ juce::String ("Audio settings...") };
     bool dragging = false;
 
     std::unique_ptr<juce::FileChooser> chooser;
@@ -534,8 +545,8 @@ private:
 };
 
 //==============================================================================
-PlayerWindow::PlayerWindow (const juce::String& title, juce::PropertiesFile& settings)
-    : juce::DocumentWindow (title, background, juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton)
+PlayerWindow::PlayerWindow (const juce::String& title, juce::PropertiesFile& settings) :
+    juce::DocumentWindow (title, background, juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton)
 {
     // The framework's own title bar, in its own look: the same on every desktop.
     setUsingNativeTitleBar (false);

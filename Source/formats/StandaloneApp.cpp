@@ -39,7 +39,7 @@ public:
 
         // The first argument that is not an option is a file to open; relative to where the app started.
         for (const auto& argument : getCommandLineParameterArray())
-            if (argument.isNotEmpty() && ! argument.startsWith ("-"))
+            if (argument.isNotEmpty() && !argument.startsWith ("-"))
             {
                 window->openFile (juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted()));
                 break;
@@ -59,10 +59,12 @@ public:
 
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
-            juce::Timer::callAfterDelay (100, [] {
-                if (auto* app = juce::JUCEApplicationBase::getInstance())
-                    app->systemRequestedQuit();
-            });
+            juce::Timer::callAfterDelay (100,
+                                         []
+                                         {
+                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
         }
         else
         {

@@ -44,8 +44,7 @@ struct Output
 };
 
 // Plays numFrames through the player in device blocks of blockSize; `each` runs before each block.
-template <typename Step>
-Output run (Player& player, int numFrames, int blockSize, Step each)
+template <typename Step> Output run (Player& player, int numFrames, int blockSize, Step each)
 {
     Output out;
     std::vector<float> l (static_cast<size_t> (blockSize)), r (static_cast<size_t> (blockSize));
@@ -68,7 +67,7 @@ Output run (Player& player, int numFrames, int blockSize = 256)
 struct Rig
 {
     BrevaneAudioProcessor processor;
-    Player player { processor };
+    Player player{ processor };
 
     Rig (std::shared_ptr<Clip> clip, double deviceRate, float amount, int blockSize = 256)
     {
@@ -141,7 +140,7 @@ Output processAlone (const Output& dry, double rate, float amount, int offset)
     processor.setPlayConfigDetails (2, 2, rate, 256);
     processor.prepareToPlay (rate, 256);
     juce::MidiBuffer midi;
-    Output out { dry.left, dry.right };
+    Output out{ dry.left, dry.right };
     out.left.insert (out.left.begin(), static_cast<size_t> (offset), 0.0f);
     out.right.insert (out.right.begin(), static_cast<size_t> (offset), 0.0f);
     out.left.resize (dry.left.size());
@@ -174,10 +173,11 @@ TEST (Player, AandBAreSampleAligned)
         int channels;
         double clipRate, deviceRate;
     };
-    for (const auto c : { Case { 1, 48000.0, 48000.0 }, Case { 2, 48000.0, 48000.0 }, Case { 2, 44100.0, 48000.0 },
-                          Case { 1, 96000.0, 44100.0 } })
+    for (const auto c : { Case{ 1, 48000.0, 48000.0 }, Case{ 2, 48000.0, 48000.0 }, Case{ 2, 44100.0, 48000.0 },
+                          Case{ 1, 96000.0, 44100.0 } })
     {
-        SCOPED_TRACE (testing::Message() << c.channels << " channels at " << c.clipRate << " Hz on a " << c.deviceRate << " Hz device");
+        SCOPED_TRACE (testing::Message() << c.channels << " channels at " << c.clipRate << " Hz on a " << c.deviceRate
+                                         << " Hz device");
         const auto clip = makeClip (c.channels, c.clipRate, 20000);
         Rig a (clip, c.deviceRate, 1.0f), b (clip, c.deviceRate, 1.0f);
         b.player.setBypassed (true);
@@ -190,11 +190,13 @@ TEST (Player, AandBAreSampleAligned)
         if (c.clipRate == c.deviceRate)
         {
             for (int i = 0; i < 8192; ++i)
-                ASSERT_EQ (dry.left[static_cast<size_t> (i)], clip->audio.getSample (0, i)) << "B is the clip itself, at " << i;
+                ASSERT_EQ (dry.left[static_cast<size_t> (i)], clip->audio.getSample (0, i))
+                    << "B is the clip itself, at " << i;
         }
         EXPECT_GT (maxDifference (wide, dry), 0.05f) << "A is widened";
         EXPECT_EQ (maxDifference (wide, processAlone (dry, c.deviceRate, 1.0f, 0)), 0.0f) << "A is B widened";
-        EXPECT_GT (maxDifference (wide, processAlone (dry, c.deviceRate, 1.0f, 1)), 0.01f) << "the check sees a one-sample shift";
+        EXPECT_GT (maxDifference (wide, processAlone (dry, c.deviceRate, 1.0f, 1)), 0.01f)
+            << "the check sees a one-sample shift";
     }
 }
 
@@ -218,7 +220,8 @@ TEST (Player, MonoFoldDownCancelsTheWidening)
     rig.player.setMonoFold (false);
     run (rig.player, 8192);
     rig.player.scope.latest (left, right);
-    EXPECT_LT (brevane::app::correlation (left, right, brevane::app::ScopeFeed::size), 0.9) << "unfolded, the sides differ";
+    EXPECT_LT (brevane::app::correlation (left, right, brevane::app::ScopeFeed::size), 0.9)
+        << "unfolded, the sides differ";
 }
 
 // Switching A/B or mono fold-down fades: no step larger than the music's own.
@@ -235,10 +238,12 @@ TEST (Player, SwitchingMakesNoClick)
         SCOPED_TRACE (fold ? "mono fold-down" : "A/B");
         Rig rig (clip, 48000.0, 1.0f);
         rig.player.play();
-        const auto out = run (rig.player, 16384, 256, [&] (int at) {
-            if (at == 8192)
-                fold ? rig.player.setMonoFold (true) : rig.player.setBypassed (true);
-        });
+        const auto out = run (rig.player, 16384, 256,
+                              [&] (int at)
+                              {
+                                  if (at == 8192)
+                                      fold ? rig.player.setMonoFold (true) : rig.player.setBypassed (true);
+                              });
         const float steady = maxStep (out.left, 2048, 8192);
         const float atSwitch = maxStep (out.left, 8192 - 16, 8192 + 2048);
         EXPECT_LT (atSwitch, 1.5f * steady) << "steady " << steady;
@@ -283,7 +288,7 @@ juce::File writeWav (const juce::File& file, int channels, double rate, int fram
 void renderWithTool (const juce::StringArray& args)
 {
     juce::ChildProcess tool;
-    juce::StringArray command { BREVANE_RENDER_PATH, "--quiet" };
+    juce::StringArray command{ BREVANE_RENDER_PATH, "--quiet" };
     command.addArray (args);
     EXPECT_TRUE (tool.start (command));
     const auto log = tool.readAllProcessOutput();
@@ -315,7 +320,7 @@ TEST (Player, ExportsTheRenderersBytes)
         const auto outcome = brevane::app::exportWidened (*c, mine, amount);
         ASSERT_TRUE (outcome.ok()) << outcome.error;
         juce::StringArray args;
-        if (! c->isDemo())
+        if (!c->isDemo())
             args.add (c->file.getFullPathName());
         args.addArray ({ "--amount", brevane::app::amountArgument (amount), "-o", theirs.getFullPathName() });
         renderWithTool (args);
@@ -340,10 +345,11 @@ TEST (Player, RefusesWhatTheRendererRefuses)
         juce::File file;
         const char* says;
     };
-    for (const auto& c : { Case { writeWav (dir.getChildFile ("four.wav"), 4, 48000.0, 100), "it has 4 channels; Brevane takes a mono or a stereo file" },
-                           Case { writeWav (dir.getChildFile ("low.wav"), 2, 4000.0, 100), "its sample rate is 4000 Hz" },
-                           Case { text, "cannot" },
-                           Case { dir.getChildFile ("missing.flac"), "cannot" } })
+    for (const auto& c :
+         { Case{ writeWav (dir.getChildFile ("four.wav"), 4, 48000.0, 100),
+                 "it has 4 channels; Brevane takes a mono or a stereo file" },
+           Case{ writeWav (dir.getChildFile ("low.wav"), 2, 4000.0, 100), "its sample rate is 4000 Hz" },
+           Case{ text, "cannot" }, Case{ dir.getChildFile ("missing.flac"), "cannot" } })
     {
         juce::String error;
         EXPECT_EQ (brevane::app::readClip (c.file, error), nullptr) << c.file.getFileName();

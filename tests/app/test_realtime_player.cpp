@@ -41,9 +41,9 @@ TEST (RealtimeSafety, PlayerProcessAllocatesNothingTakesNoLockAndMakesNoSystemCa
         {
             // What the message thread does meanwhile; these are plain stores.
             if (block % 8 == 3)
-                player.setBypassed (! player.isBypassed());
+                player.setBypassed (!player.isBypassed());
             if (block % 8 == 5)
-                player.setMonoFold (! player.isMonoFold());
+                player.setMonoFold (!player.isMonoFold());
             if (block == 20)
                 player.seek (2900);
             if (block == 40)
