@@ -9,7 +9,7 @@
 # (A/B) plays the file itself; mono fold-down plays (L + R) / 2 on both sides; the position bar
 # moves the playback; Export writes
 # brevane-render's bytes. Started again with the live input chosen (in Audio settings), it widens
-# what reaches its JACK inputs.
+# what reaches its JACK inputs; started with a file it cannot read, it plays the demo clip.
 #   app_player.sh APP RENDER [SHOT.png]   with SHOT.png, also a screenshot of the window playing,
 #                                         after the export
 set -euo pipefail
@@ -126,4 +126,23 @@ sleep 0.5
 record "$work/live.wav"
 kill "$metro_pid" 2>/dev/null; wait "$metro_pid" 2>/dev/null || true
 check "the live input comes out widened (left and right differ)" py differ "$work/live.wav"
+
+# Started with a file it cannot read, it says why and keeps the demo clip, which Space plays.
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+py settings "$HOME/.config/Brevane.settings" 0.75
+echo "some words, not audio" >"$work/notes.wav"
+"$render" --quiet --amount 0.75 -o "$work/demo-wide.wav"
+(cd "$work" && exec "$app" notes.wav) >"$work/app.log" 2>&1 &
+app_pid=$!
+wid=""
+for _ in $(seq 150); do
+  wid=$(xdotool search --name '^Brevane$' 2>/dev/null | tail -1 || true)
+  [ -n "$wid" ] && jack_lsp 2>/dev/null | grep -q '^Brevane:out_2$' && break
+  sleep 0.1
+done
+sleep 1
+xdotool key space
+sleep 0.3
+record "$work/demo.wav"
+check "refusing a file, the app plays the demo clip widened" py within "$work/demo.wav" "$work/demo-wide.wav"
 exit $fails
