@@ -9,7 +9,9 @@
 // before every block). Every subject streams the whole stretch in turn, run after run; each keeps
 // the median of its runs, and every ratio is between figures of this one process. The process's
 // CPU time against the wall time of the timed part says how much of the core it had: well below
-// 1, other programs shared it, and the figures say less.
+// 1, other programs shared it, and the figures say less. Each run is timed by the wall clock and
+// by this thread's CPU clock: on a quiet machine the two agree; under load the CPU clock leaves
+// out the time the thread waited for the core (not what other programs do to the caches).
 //
 // The engine alone (the kernel chosen for this CPU, called directly on the same buffers) runs
 // beside them: what the plug-ins' own set-up per block costs on top of it.
@@ -40,7 +42,7 @@ struct StreamingOptions
     double seconds = 60.0;
     int runs = 7;
     std::vector<int> blocks { 32, 64, 512 };
-    std::string only; // when set, the one subject whose label starts with it (for instruction counts)
+    std::string only; // when set, the one subject with this label (for instruction counts)
 };
 
 class StreamingComparison
@@ -94,13 +96,20 @@ public:
             const auto wallStart = Clock::now();
             for (int r = 0; r < options.runs; ++r)
                 for (auto& s : subjects)
+                {
+                    const double threadStart = threadCpuNs();
                     s.times.push_back (stream (s, inL, inR, outL, outR, block) / frames);
+                    s.cpuTimes.push_back ((threadCpuNs() - threadStart) / frames);
+                }
             const double wall = std::chrono::duration<double> (Clock::now() - wallStart).count();
             const double cpu = cpuSeconds() - cpuStart;
 
-            Row row { block, cpu / wall, {} };
+            Row row { block, cpu / wall, {}, {} };
             for (auto& s : subjects)
+            {
                 row.medians.push_back ({ s.label, median (s.times) });
+                row.cpuMedians.push_back ({ s.label, median (s.cpuTimes) });
+            }
             rows.push_back (row);
         }
 
@@ -117,15 +126,15 @@ private:
         std::string label;
         Process process;
         std::function<void()> nextBlock; // before each block: automation
-        std::vector<double> times;       // ns per frame, one per run
         std::shared_ptr<void> keep;      // the instance behind process
+        std::vector<double> times, cpuTimes; // ns per frame, one per run: wall clock, thread CPU clock
     };
 
     struct Row
     {
         int block;
         double load;
-        std::vector<std::pair<std::string, double>> medians;
+        std::vector<std::pair<std::string, double>> medians, cpuMedians;
     };
 
     static double cpuSeconds()
@@ -133,6 +142,13 @@ private:
         timespec t {};
         clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
         return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+    }
+
+    static double threadCpuNs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1.0e9 * static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec);
     }
 
     static double median (std::vector<double> v)
@@ -164,7 +180,7 @@ private:
     // New instances for every block size, so that each starts from the same state.
     bool makeSubjects (std::vector<Subject>& subjects, const std::string& only)
     {
-        const auto wanted = [&only] (const std::string& label) { return only.empty() || label.rfind (only, 0) == 0; };
+        const auto wanted = [&only] (const std::string& label) { return only.empty() || label == only; };
         bool loaded = true;
 
         for (bool automated : { false, true })
@@ -180,7 +196,7 @@ private:
             }
             lv2->setControl ("amount", amount);
             Subject s { label, [p = lv2.get()] (const float* a, const float* b, float* c, float* d, int n) { p->run (a, b, c, d, n); },
-                        nullptr, {}, lv2 };
+                        nullptr, lv2, {}, {} };
             if (automated)
                 s.nextBlock = [p = lv2.get(), counter = 0]() mutable { p->setControl ("amount", automationValue (counter)); };
             subjects.push_back (std::move (s));
@@ -194,7 +210,7 @@ private:
             else
                 subjects.push_back ({ "MDA Stereo, LV2 through lilv",
                                       [p = peer.get()] (const float* a, const float* b, float* c, float* d, int n) { p->run (a, b, c, d, n); },
-                                      nullptr, {}, peer });
+                                      nullptr, peer, {}, {} });
         }
 
         for (bool automated : { false, true })
@@ -209,7 +225,7 @@ private:
                 continue;
             }
             Subject s { label, [p = clap.get()] (const float* a, const float* b, float* c, float* d, int n) { p->run (a, b, c, d, n); },
-                        nullptr, {}, clap };
+                        nullptr, clap, {}, {} };
             if (automated)
                 s.nextBlock = [p = clap.get(), counter = 0]() mutable { p->setAmountWithNextBlock (automationValue (counter)); };
             subjects.push_back (std::move (s));
@@ -225,7 +241,7 @@ private:
             engine->prepare (rate);
             engine->setAmount (amount);
             Subject s { label, [e = engine.get()] (const float* a, const float* b, float* c, float* d, int n) { e->process (a, b, c, d, n); },
-                        nullptr, {}, engine };
+                        nullptr, engine, {}, {} };
             if (automated)
                 s.nextBlock = [e = engine.get(), counter = 0]() mutable { e->setAmount (automationValue (counter)); };
             subjects.push_back (std::move (s));
@@ -240,9 +256,9 @@ private:
         return buf;
     }
 
-    static double find (const Row& row, const std::string& label)
+    static double find (const std::vector<std::pair<std::string, double>>& medians, const std::string& label)
     {
-        for (const auto& [name, value] : row.medians)
+        for (const auto& [name, value] : medians)
             if (name == label)
                 return value;
         return 0.0;
@@ -259,9 +275,9 @@ private:
     {
         if (rows.empty())
             return;
-        std::cout << "| subject |";
+        std::cout << "Median ns per frame, by the wall clock (by the thread's CPU clock in brackets).\n\n| subject |";
         for (const auto& row : rows)
-            std::cout << " block " << row.block << ", ns per frame |";
+            std::cout << " block " << row.block << " |";
         std::cout << "\n|---|";
         for (size_t i = 0; i < rows.size(); ++i)
             std::cout << "---:|";
@@ -270,27 +286,33 @@ private:
         {
             std::cout << "| " << rows.front().medians[s].first << " |";
             for (const auto& row : rows)
-                std::cout << " " << fixed (row.medians[s].second, 2) << " |";
+                std::cout << " " << fixed (row.medians[s].second, 2) << " (" << fixed (row.cpuMedians[s].second, 2) << ") |";
             std::cout << "\n";
         }
         if (clapFailed)
             std::cout << "| " << clapPath << " | not loadable: skipped |\n";
 
         const auto ratio = [] (double a, double b) { return a > 0.0 && b > 0.0 ? fixed (a / b, 2) : std::string ("-"); };
-        std::cout << "\n| block | CPU / wall | LV2 / MDA | LV2 automated / MDA | LV2 automated / settled | CLAP / MDA "
+        std::cout << "\nRatios of those medians, by the wall clock (by the CPU clock in brackets).\n\n"
+                     "| block | CPU / wall | LV2 / MDA | LV2 automated / MDA | LV2 automated / settled | CLAP / MDA "
                      "| CLAP automated / settled | LV2 / engine alone |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         for (const auto& row : rows)
         {
-            const double lv2 = find (row, "Brevane, LV2 through lilv"), lv2Auto = find (row, "Brevane, LV2 through lilv, automated");
-            const double mda = find (row, "MDA Stereo, LV2 through lilv");
-            const double clap = find (row, "Brevane, CLAP"), clapAuto = find (row, "Brevane, CLAP, automated");
-            double engine = 0.0;
+            const auto cell = [&ratio] (const std::vector<std::pair<std::string, double>>& wall, const std::vector<std::pair<std::string, double>>& cpu,
+                                        const std::string& a, const std::string& b) {
+                return ratio (find (wall, a), find (wall, b)) + " (" + ratio (find (cpu, a), find (cpu, b)) + ")";
+            };
+            std::string engine;
             for (const auto& [name, value] : row.medians)
                 if (name.rfind ("engine alone", 0) == 0 && name.find ("automated") == std::string::npos)
-                    engine = value;
-            std::cout << "| " << row.block << " | " << fixed (row.load, 2) << " | " << ratio (lv2, mda) << " | " << ratio (lv2Auto, mda) << " | "
-                      << ratio (lv2Auto, lv2) << " | " << ratio (clap, mda) << " | " << ratio (clapAuto, clap) << " | " << ratio (lv2, engine)
-                      << " |\n";
+                    engine = name;
+            const std::string lv2 = "Brevane, LV2 through lilv", lv2Auto = lv2 + ", automated", mda = "MDA Stereo, LV2 through lilv";
+            const std::string clap = "Brevane, CLAP", clapAuto = clap + ", automated";
+            const auto& w = row.medians;
+            const auto& c = row.cpuMedians;
+            std::cout << "| " << row.block << " | " << fixed (row.load, 2) << " | " << cell (w, c, lv2, mda) << " | " << cell (w, c, lv2Auto, mda)
+                      << " | " << cell (w, c, lv2Auto, lv2) << " | " << cell (w, c, clap, mda) << " | " << cell (w, c, clapAuto, clap) << " | "
+                      << cell (w, c, lv2, engine) << " |\n";
         }
         std::cout << "\nLoad average (1 min) at the end: " << loadAverage()
                   << ". Goals on a quiet machine (CPU / wall near 1): LV2 / MDA at most 1.15 at block 512 and 1.3 at block 32; "

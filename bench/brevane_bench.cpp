@@ -15,7 +15,7 @@
 // sees). Host automation: a new Amount before every block, so that the 50 ms ramp always runs.
 //
 // Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>] [--old-bundle <path to an earlier Brevane.lv2>]
-//        brevane_bench --streaming [--seconds S] [--runs N] [--blocks 32,64,512] [--only <label prefix>]
+//        brevane_bench --streaming [--seconds S] [--runs N] [--blocks 32,64,512] [--only <subject label>]
 //            the streaming comparison alone (StreamingComparison.h), in a few seconds
 
 #include "ClapHost.h"
