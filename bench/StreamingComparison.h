@@ -202,7 +202,7 @@ private:
             subjects.push_back (std::move (s));
         }
 
-        if (wanted ("MDA Stereo"))
+        if (wanted ("MDA Stereo, LV2 through lilv"))
         {
             std::shared_ptr<Lv2Instance> peer (Lv2Instance::create (world, goalUri, rate, maxBlock));
             if (peer == nullptr)
