@@ -94,10 +94,10 @@ struct Neon
 };
 } // namespace
 
-void processNeon (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+bool processNeon (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
                   int numSamples)
 {
-    processBlock<Neon> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Neon> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

@@ -88,10 +88,10 @@ struct Sse2
 };
 } // namespace
 
-void processSse2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+bool processSse2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
                   int numSamples)
 {
-    processBlock<Sse2> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Sse2> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

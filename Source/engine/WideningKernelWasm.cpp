@@ -95,10 +95,10 @@ struct WasmSimd128
 };
 } // namespace
 
-void processWasmSimd128 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+bool processWasmSimd128 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
                          float* outR, int numSamples)
 {
-    processBlock<WasmSimd128> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<WasmSimd128> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 
