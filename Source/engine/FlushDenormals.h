@@ -5,10 +5,10 @@
 // Flushes denormals on this thread for the scope's life, as the processor does around its block
 // (the same bits of the same control register), so that every format gives the same output: the
 // LV2 plug-in, and the engine's own test program built without the framework.
-// Plain register reads and writes: no system call. A write to the control register waits for the
-// floating-point work in flight (it changes how that work rounds), so it is only written when a
-// bit is missing: a host's audio thread usually has both set already, and then a block pays one
-// read.
+// Plain register reads and writes: no system call. Writing the control register is a slow,
+// microcoded instruction that the floating-point work around it is ordered against, where reading
+// it is cheap; so it is only written when a bit is missing. A host's audio thread usually has both
+// set already, and then a block pays one read.
 
 #pragma once
 
