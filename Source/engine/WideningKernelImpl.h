@@ -606,7 +606,7 @@ bool processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
     b.kWide = WideConstants<T>::make (b.k);
 
     // The network's history is kept in the registers' layout: a stage's two values per path.
-    const auto loadStage = [&history] (int s) { return T::loadPair (history[s][0], history[s][1]); };
+    const auto loadStage = [&history] (int s) { return T::loadStage (history[s][0]); };
     b.net.xin = loadStage (0);
     b.net.y1 = loadStage (1);
     b.net.y2 = loadStage (2);
@@ -632,11 +632,11 @@ bool processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
     e.leftDelay.writeIndex = b.pos;
     e.rightDelay.writeIndex = b.pos;
 
-    T::storePair (history[0][0], history[0][1], b.net.xin);
-    T::storePair (history[1][0], history[1][1], b.net.y1);
-    T::storePair (history[2][0], history[2][1], b.net.y2);
-    T::storePair (history[3][0], history[3][1], b.net.y3);
-    T::storePair (history[4][0], history[4][1], b.net.y4);
+    T::storeStage (history[0][0], b.net.xin);
+    T::storeStage (history[1][0], b.net.y1);
+    T::storeStage (history[2][0], b.net.y2);
+    T::storeStage (history[3][0], b.net.y3);
+    T::storeStage (history[4][0], b.net.y4);
 
     // v - v is 0 in every lane where v is finite, NaN elsewhere; a sum of zeros and NaNs is 0
     // only when every term is.

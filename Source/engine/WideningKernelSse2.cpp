@@ -80,6 +80,11 @@ struct Sse2
         _mm_storeu_pd (l, v.l);
         _mm_storeu_pd (r, v.r);
     }
+    // A stage of the network's history, [left older, left newer, right older, right newer], as
+    // AllpassChain keeps it.
+    static BREVANE_KERNEL_INLINE V loadStage (const double* stage) { return loadPair (stage, stage + 2); }
+    static BREVANE_KERNEL_INLINE void storeStage (double* stage, V v) { storePair (stage, stage + 2, v); }
+
     static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
     {
         _mm_store_sd (l, v.l);
