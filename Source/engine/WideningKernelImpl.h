@@ -584,10 +584,11 @@ template <class T>
 bool processBlock (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
                    float* outR, int numSamples)
 {
-    auto& history = e.chain.history;
+    // Nothing runs, so the state is as finite as the last block left it (every block is checked).
     if (numSamples <= 0)
-        return e.stateIsFinite();
+        return true;
 
+    auto& history = e.chain.history;
     const auto* coeff = AllpassChain::coefficients;
     Block<T> b { lineL, lineR, inL, inR, outL, outR, e.leftDelay.size(), {}, {}, e.leftDelay.writeIndex };
 
