@@ -7,6 +7,8 @@
 #   make fresh-check  the project's set-up and make test in a new minimal Debian 12 root (root);
 #                make fresh-check-ci  the same with every stage but the sanitizer builds (CI)
 #   make bench   install the peer plug-ins, run the benchmarks (report also in build/bench-report.md)
+#   make bench-streaming  the streaming comparison alone: our LV2 and CLAP against MDA Stereo at
+#                blocks 32, 64 and 512, settled and automated (a few seconds; build/bench-streaming.md)
 #   make artwork redraw the editor's pictures (Resources/*.png, docs/*.png)
 #   make font    remake the embedded typeface from Debian's fonts-dosis
 #   make install copy the built plug-ins into ~/.vst3, ~/.lv2, ~/.clap (and ~/.vst when VST2 is built)
@@ -57,7 +59,7 @@ WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
 TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
 
-.PHONY: all setup configure build demo test suite check fresh-check fresh-check-ci bench asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
+.PHONY: all setup configure build demo test suite check fresh-check fresh-check-ci bench bench-streaming asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
 
 all: build
@@ -169,6 +171,12 @@ bench: build web
 	$(BUILD_DIR)/bench/brevane_bench | tee $(BUILD_DIR)/bench-report.md
 	$(BUILD_DIR)/bench/brevane_render_bench | tee -a $(BUILD_DIR)/bench-report.md
 	node web/bench/wasm-bench.mjs $(WEB_DIR) $(BUILD_DIR)/web/brevane-web-reference | tee -a $(BUILD_DIR)/bench-report.md
+
+# Only what the comparison runs is built: the bench program and the two plug-ins it loads.
+bench-streaming: $(SETUP_STAMP) configure
+	@bash scripts/setup.sh --bench
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target brevane_bench
+	$(BUILD_DIR)/bench/brevane_bench --streaming | tee $(BUILD_DIR)/bench-streaming.md
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)/Brevane_artefacts/$(BUILD_TYPE)

@@ -4,7 +4,8 @@
 //
 // The built CLAP plug-in as a CLAP host runs it, for the benchmark: loaded with dlopen, one
 // instance activated at the bench's rate, Amount set once through a parameter event, then blocks
-// with an empty event list (what a host sends when nothing moves).
+// with an empty event list (what a host sends when nothing moves) or, under automation, one
+// parameter event at the block's start.
 
 #pragma once
 
@@ -47,10 +48,9 @@ public:
                          [] (const clap_input_events* l, std::uint32_t) -> const clap_event_header* {
                              return &static_cast<const ClapInstance*> (l->ctx)->pending.header;
                          } };
-        made->eventCount = 1;
+        made->setAmountWithNextBlock (amount);
         float silence[64] {}, out[2][64];
         made->run (silence, silence, out[0], out[1], 64);
-        made->eventCount = 0;
         return made;
     }
 
@@ -67,6 +67,14 @@ public:
         clap_audio_buffer in { ins, nullptr, 2, 0, 0 }, out { outs, nullptr, 2, 0, 0 };
         clap_process p { 0, static_cast<std::uint32_t> (n), nullptr, &in, &out, 1, 1, &events, &sink };
         plugin->process (plugin, &p);
+        eventCount = 0;
+    }
+
+    // Amount as a parameter event at the start of the next block only, as host automation sends it.
+    void setAmountWithNextBlock (float value)
+    {
+        pending.value = value;
+        eventCount = 1;
     }
 
 private:

@@ -15,10 +15,13 @@
 // sees). Host automation: a new Amount before every block, so that the 50 ms ramp always runs.
 //
 // Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>] [--old-bundle <path to an earlier Brevane.lv2>]
+//        brevane_bench --streaming [--seconds S] [--runs N] [--blocks 32,64,512] [--only <subject label>]
+//            the streaming comparison alone (StreamingComparison.h), in a few seconds
 
 #include "ClapHost.h"
 #include "Lv2Host.h"
 #include "RecurrenceFloor.h"
+#include "StreamingComparison.h"
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -250,7 +254,8 @@ size_t heapInUse()
 
 int main (int argc, char** argv)
 {
-    bool quick = false;
+    bool quick = false, streamingOnly = false;
+    bench::StreamingOptions streamingOptions;
     std::string bundle = BREVANE_LV2_BUNDLE;
     std::string oldBundle; // an earlier build of the LV2 plug-in, for comparison (same URI)
     for (int i = 1; i < argc; ++i)
@@ -258,6 +263,22 @@ int main (int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--quick")
             quick = true;
+        else if (a == "--streaming")
+            streamingOnly = true;
+        else if (a == "--seconds" && i + 1 < argc)
+            streamingOptions.seconds = std::max (0.1, std::atof (argv[++i]));
+        else if (a == "--runs" && i + 1 < argc)
+            streamingOptions.runs = std::max (1, std::atoi (argv[++i]));
+        else if (a == "--only" && i + 1 < argc)
+            streamingOptions.only = argv[++i];
+        else if (a == "--blocks" && i + 1 < argc)
+        {
+            streamingOptions.blocks.clear();
+            std::istringstream list (argv[++i]);
+            for (std::string item; std::getline (list, item, ',');)
+                if (const int block = std::atoi (item.c_str()); block > 0 && block <= maxBlock)
+                    streamingOptions.blocks.push_back (block);
+        }
         else if (a == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
         else if (a == "--old-bundle" && i + 1 < argc)
@@ -266,8 +287,17 @@ int main (int argc, char** argv)
     const int rounds = quick ? 5 : 250;
     const int framesPerRound = quick ? 24000 : 48000;
 
-    juce::ScopedJuceInitialiser_GUI juceInit;
     juce::ScopedNoDenormals noDenormals; // as every host's audio thread runs
+    if (streamingOnly)
+    {
+        std::cout << "# Brevane streaming comparison\n\nMachine: " << cpuModel() << "; engine kernel chosen here: "
+                  << brevane::getName (brevane::getBestSimdLevel()) << ".\n\n";
+        bench::Lv2World world (bundle);
+        bench::StreamingComparison comparison (world, brevaneUri, peerUris[0], BREVANE_CLAP_BINARY, BREVANE_CLAP_ID, benchAmount);
+        return comparison.run (streamingOptions) ? 0 : 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
     const Noise noise (0.5f);
 
     std::cout << "# Brevane benchmark\n\n";

@@ -5,7 +5,10 @@
 // Flushes denormals on this thread for the scope's life, as the processor does around its block
 // (the same bits of the same control register), so that every format gives the same output: the
 // LV2 plug-in, and the engine's own test program built without the framework.
-// Plain register reads and writes: no system call.
+// Plain register reads and writes: no system call. Writing the control register is a slow,
+// microcoded instruction that the floating-point work around it is ordered against, where reading
+// it is cheap; so it is only written when a bit is missing. A host's audio thread usually has both
+// set already, and then a block pays one read.
 
 #pragma once
 
@@ -23,14 +26,15 @@ class ScopedFlushDenormals
 public:
     ScopedFlushDenormals() noexcept : saved (read())
     {
-#if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
-        write (saved | 0x8040u); // flush to zero, denormals are zero
-#elif defined(__aarch64__)
-        write (saved | (std::uint64_t{ 1 } << 24)); // FZ
-#endif
+        if ((saved & flushBits) != flushBits)
+            write (saved | flushBits);
     }
 
-    ~ScopedFlushDenormals() { write (saved); }
+    ~ScopedFlushDenormals()
+    {
+        if ((saved & flushBits) != flushBits)
+            write (saved);
+    }
 
     ScopedFlushDenormals (const ScopedFlushDenormals&) = delete;
     ScopedFlushDenormals& operator= (const ScopedFlushDenormals&) = delete;
@@ -38,10 +42,12 @@ public:
 private:
 #if defined(__SSE__) || defined(__x86_64__) || defined(_M_X64)
     using Register = unsigned int;
+    static constexpr Register flushBits = 0x8040u; // flush to zero, denormals are zero
     static Register read() noexcept { return _mm_getcsr(); }
     static void write (Register r) noexcept { _mm_setcsr (r); }
 #elif defined(__aarch64__)
     using Register = std::uint64_t;
+    static constexpr Register flushBits = Register { 1 } << 24; // FZ
     static Register read() noexcept
     {
         Register r;
@@ -51,6 +57,7 @@ private:
     static void write (Register r) noexcept { asm volatile("msr fpcr, %0" : : "r"(r)); }
 #else
     using Register = int;
+    static constexpr Register flushBits = 0;
     static Register read() noexcept { return 0; }
     static void write (Register) noexcept {}
 #endif

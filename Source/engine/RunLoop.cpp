@@ -8,6 +8,10 @@
 
 namespace brevane
 {
+namespace
+{
+constexpr std::uint32_t piece = 1u << 20; // frames the engine takes at a time
+}
 
 RunLoop::RunLoop (int frames) :
     standInFrames (std::clamp (frames, minStandInFrames, maxStandInFrames)),
@@ -26,7 +30,11 @@ void RunLoop::Block::play (std::uint32_t from, std::uint32_t to, float amount) n
     const std::uint32_t frames = to - from;
     if (p.inL != nullptr && p.inR != nullptr && p.outL != nullptr && p.outR != nullptr)
     {
-        run.processInPieces (p.inL + from, p.inR + from, p.outL + from, p.outR + from, frames);
+        // A host's usual block goes to the engine in one call.
+        if (frames <= piece)
+            engine.process (p.inL + from, p.inR + from, p.outL + from, p.outR + from, static_cast<int> (frames));
+        else
+            run.processInPieces (p.inL + from, p.inR + from, p.outL + from, p.outR + from, frames);
         return;
     }
 
@@ -47,7 +55,6 @@ void RunLoop::Block::play (std::uint32_t from, std::uint32_t to, float amount) n
 // The engine takes an int count; a host's uint32_t block is handed over in pieces that fit.
 void RunLoop::processInPieces (const float* l, const float* r, float* ol, float* orr, std::uint32_t frames) noexcept
 {
-    constexpr std::uint32_t piece = 1u << 20;
     for (std::uint32_t done = 0; done < frames;)
     {
         const auto n = std::min (frames - done, piece);

@@ -16,9 +16,10 @@ namespace brevane
 {
 namespace
 {
-void scalarKernel (WideningEngine& engine, double*, double*, const float* inL, const float* inR, float* outL, float* outR, int numSamples)
+bool scalarKernel (WideningEngine& engine, double*, double*, const float* inL, const float* inR, float* outL, float* outR, int numSamples)
 {
     engine.processScalar (inL, inR, outL, outR, numSamples);
+    return engine.stateIsFinite();
 }
 
 bool cpuHas (SimdLevel level) noexcept

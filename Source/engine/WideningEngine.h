@@ -38,8 +38,9 @@ enum class SimdLevel
 
 // The delay lines' samples are passed in so that a kernel never needs to call inline code of
 // the engine (an inline function emitted by a unit built for a wider instruction set could be
-// the copy the linker keeps for everyone).
-using EngineKernel = void (*) (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR,
+// the copy the linker keeps for everyone). A kernel returns whether the network's state is finite
+// after the block (see WideningEngine::recoverFromNonFiniteState).
+using EngineKernel = bool (*) (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR,
                                float* outL, float* outR, int numSamples);
 
 const char* getName (SimdLevel level) noexcept;
@@ -111,27 +112,32 @@ struct AllpassChain
     static constexpr double coefficients[numSections] = { 0.6923878, 0.9360654322959, 0.988229522686,
                                                           0.9987488452737 };
 
-    // Per channel (0 = left path, 1 = right path), indexed by stage 0..4.
-    double stage[2][numSections + 1] {};
-    double x1[2][numSections + 1] {};
-    double x2[2][numSections + 1] {};
-    double y1[2][numSections + 1] {};
-    double y2[2][numSections + 1] {};
+    // The network's whole state: for stage k (0 = the path's input, 1..4 = the output of section
+    // k) and path (0 = left, 1 = right), the stage's value two samples ago and one sample ago.
+    // The input of section k + 1 is the output of section k, so this one history serves as the
+    // x2, x1 of section k + 1 and the y2, y1 of section k; the newest entry is the stage's current
+    // value. Laid out as the vector kernels hold it, [left older, left newer, right older, right
+    // newer] per stage, so that a block starts and ends with a few whole-vector moves.
+    alignas (32) double history[numSections + 1][2][2] {};
 
     double process (int channel, double input) noexcept
     {
-        stage[channel][0] = input;
+        double x = input; // the input of section k: the output of section k - 1 now
         for (int k = 1; k <= numSections; ++k)
         {
-            const double x = stage[channel][k - 1];
-            const double y = coefficients[k - 1] * (x + y2[channel][k]) - x2[channel][k];
-            x2[channel][k] = x1[channel][k];
-            x1[channel][k] = x;
-            y2[channel][k] = y1[channel][k];
-            y1[channel][k] = y;
-            stage[channel][k] = y;
+            double* const in = history[k - 1][channel];
+            const double* const out = history[k][channel];
+            const double y = coefficients[k - 1] * (x + out[0]) - in[0];
+            // The section's input moves on; its output's history moves on as the input of the
+            // next section (or below, for the last), after that section has read it.
+            in[0] = in[1];
+            in[1] = x;
+            x = y;
         }
-        return stage[channel][numSections];
+        double* const last = history[numSections][channel];
+        last[0] = last[1];
+        last[1] = x;
+        return x;
     }
 };
 
@@ -313,10 +319,12 @@ struct WideningEngine
     {
         // A single frame is cheaper in the scalar definition than the vector state's setup.
         if (numSamples == 1)
+        {
             processScalar (inL, inR, outL, outR, numSamples);
-        else
-            kernel (*this, leftDelay.samples(), rightDelay.samples(), inL, inR, outL, outR, numSamples);
-        recoverFromNonFiniteState();
+            recoverFromNonFiniteState();
+        }
+        else if (! kernel (*this, leftDelay.samples(), rightDelay.samples(), inL, inR, outL, outR, numSamples))
+            resetState();
     }
 
     void useSimdLevel (SimdLevel level) noexcept
@@ -357,16 +365,26 @@ struct WideningEngine
     // y[n + 2]) and from there fills the delay lines, so the plug-in would never recover. Every
     // value the lines receive has passed through the network's state, so checking that state
     // once per block is enough: when it is not finite, start the network and the lines afresh.
+    // (The vector kernels check the state in their registers, and say whether it is finite.)
     void recoverFromNonFiniteState() noexcept
+    {
+        if (! stateIsFinite())
+            resetState();
+    }
+
+    bool stateIsFinite() const noexcept
     {
         // v - v is 0 for a finite v and NaN otherwise; no sum, so no chain of dependent adds.
         bool finite = true;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 1; k <= AllpassChain::numSections; ++k)
-                finite &= (chain.y1[ch][k] - chain.y1[ch][k] == 0.0) & (chain.y2[ch][k] - chain.y2[ch][k] == 0.0);
-        if (finite)
-            return;
+        for (int k = 1; k <= AllpassChain::numSections; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int age = 0; age < 2; ++age)
+                    finite &= chain.history[k][ch][age] - chain.history[k][ch][age] == 0.0;
+        return finite;
+    }
 
+    void resetState() noexcept
+    {
         chain = AllpassChain {};
         leftDelay.clear();
         rightDelay.clear();

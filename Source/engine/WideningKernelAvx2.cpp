@@ -12,10 +12,10 @@
 
 namespace brevane::kernels
 {
-void processAvx2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+bool processAvx2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
                   int numSamples)
 {
-    processBlock<Avx> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Avx> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

@@ -91,10 +91,10 @@ struct Avx512 : Avx
 };
 } // namespace
 
-void processAvx512 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+bool processAvx512 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
                     float* outR, int numSamples)
 {
-    processBlock<Avx512> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Avx512> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

@@ -74,6 +74,11 @@ struct Avx
         _mm_storeu_pd (l, _mm256_castpd256_pd128 (v));
         _mm_storeu_pd (r, _mm256_extractf128_pd (v, 1));
     }
+    // A stage of the network's history, [left older, left newer, right older, right newer], as
+    // AllpassChain keeps it (32-byte aligned): one move each way.
+    static BREVANE_KERNEL_INLINE V loadStage (const double* stage) { return _mm256_load_pd (stage); }
+    static BREVANE_KERNEL_INLINE void storeStage (double* stage, V v) { _mm256_store_pd (stage, v); }
+
     static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
     {
         _mm_store_sd (l, _mm256_castpd256_pd128 (v));

@@ -202,6 +202,23 @@ struct RampFrames
     }
 };
 
+// The constants in the wide registers, where the traits have them (nothing otherwise).
+template <class T, bool = T::hasWide>
+struct WideConstants
+{
+    struct Type
+    {
+    };
+    static Type make (const Constants<T>&) { return {}; }
+};
+
+template <class T>
+struct WideConstants<T, true>
+{
+    using Type = Constants<typename T::Wide>;
+    static Type make (const Constants<T>& k) { return T::Wide::widen (k); }
+};
+
 template <class T>
 struct Block
 {
@@ -218,6 +235,7 @@ struct Block
     Constants<T> k;
     int pos; // where the next push writes
     int i = 0;
+    typename WideConstants<T>::Type kWide {}; // k in the wide registers, made once per block
 
     BREVANE_KERNEL_INLINE int wrapped (int index) const noexcept { return index < 0 ? index + lineSize : index; }
 
@@ -275,7 +293,7 @@ struct Block
         constexpr int frames = W::frames;
         Network<T> n = state;
         const Constants<T> kk = k;
-        const Constants<W> kw = W::widen (k);
+        const Constants<W> kw = kWide;
         const Interp<W> ip = makeInterp (kw, W::set1 (p.f), W::signedGain (p.gain));
         const int first = whole == 0 ? 1 : 0;
         for (int m = 0; m < count; ++m)
@@ -381,7 +399,7 @@ struct Block
         {
             // The wide kernels compute each group's factors in registers; the odd pair computes its own.
             using W = typename T::Wide;
-            const Constants<W> kw = W::widen (k);
+            const Constants<W> kw = kWide;
             const auto pairAt = [&] (int at) {
                 const FrameParams a = frameParams (delayPerAmount, w[at]), b = frameParams (delayPerAmount, w[at + 1]);
                 pairVarying (n, kk, makeInterp (kk, T::make (a.f, b.f, a.f, b.f), T::signedGain (a.gain, b.gain)), a.whole, b.whole);
@@ -561,14 +579,16 @@ struct Block
     }
 };
 
+// Returns whether the network's state is finite after the block.
 template <class T>
-void processBlock (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+bool processBlock (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
                    float* outR, int numSamples)
 {
+    // Nothing runs, so the state is as finite as the last block left it (every block is checked).
     if (numSamples <= 0)
-        return;
+        return true;
 
-    auto& c = e.chain;
+    auto& history = e.chain.history;
     const auto* coeff = AllpassChain::coefficients;
     Block<T> b { lineL, lineR, inL, inR, outL, outR, e.leftDelay.size(), {}, {}, e.leftDelay.writeIndex };
 
@@ -584,15 +604,15 @@ void processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
     b.k.two = T::set1 (2.0);
     b.k.half = T::set1 (0.5);
     b.k.minusHalf = T::set1 (-0.5);
+    b.kWide = WideConstants<T>::make (b.k);
 
-    // The input of section k + 1 is the output of section k, so section 1's inputs and the
-    // outputs of all four are the whole state.
-    const auto loadOutputs = [&c] (int s) { return T::make (c.y2[0][s], c.y1[0][s], c.y2[1][s], c.y1[1][s]); };
-    b.net.xin = T::make (c.x2[0][1], c.x1[0][1], c.x2[1][1], c.x1[1][1]);
-    b.net.y1 = loadOutputs (1);
-    b.net.y2 = loadOutputs (2);
-    b.net.y3 = loadOutputs (3);
-    b.net.y4 = loadOutputs (4);
+    // The network's history is kept in the registers' layout: a stage's two values per path.
+    const auto loadStage = [&history] (int s) { return T::loadStage (history[s][0]); };
+    b.net.xin = loadStage (0);
+    b.net.y1 = loadStage (1);
+    b.net.y2 = loadStage (2);
+    b.net.y3 = loadStage (3);
+    b.net.y4 = loadStage (4);
 
     const double delayPerAmount = e.delayPerAmount;
     auto& ramp = e.ramp;
@@ -613,30 +633,18 @@ void processBlock (WideningEngine& e, double* lineL, double* lineR, const float*
     e.leftDelay.writeIndex = b.pos;
     e.rightDelay.writeIndex = b.pos;
 
+    T::storeStage (history[0][0], b.net.xin);
+    T::storeStage (history[1][0], b.net.y1);
+    T::storeStage (history[2][0], b.net.y2);
+    T::storeStage (history[3][0], b.net.y3);
+    T::storeStage (history[4][0], b.net.y4);
+
+    // v - v is 0 in every lane where v is finite, NaN elsewhere; a sum of zeros and NaNs is 0
+    // only when every term is.
+    const auto zero = [] (typename T::V v) { return T::sub (v, v); };
     double lanes[4];
-    T::store (lanes, b.net.xin);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        c.x2[ch][1] = lanes[2 * ch];
-        c.x1[ch][1] = lanes[2 * ch + 1];
-        c.stage[ch][0] = lanes[2 * ch + 1];
-    }
-    const typename T::V outputs[] = { b.net.y1, b.net.y2, b.net.y3, b.net.y4 };
-    for (int s = 1; s <= AllpassChain::numSections; ++s)
-    {
-        T::store (lanes, outputs[s - 1]);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            c.y2[ch][s] = lanes[2 * ch];
-            c.y1[ch][s] = lanes[2 * ch + 1];
-            c.stage[ch][s] = lanes[2 * ch + 1];
-            if (s < AllpassChain::numSections)
-            {
-                c.x2[ch][s + 1] = lanes[2 * ch];
-                c.x1[ch][s + 1] = lanes[2 * ch + 1];
-            }
-        }
-    }
+    T::store (lanes, T::add (T::add (zero (b.net.y1), zero (b.net.y2)), T::add (zero (b.net.y3), zero (b.net.y4))));
+    return (lanes[0] == 0.0) & (lanes[1] == 0.0) & (lanes[2] == 0.0) & (lanes[3] == 0.0);
 }
 
 } // namespace

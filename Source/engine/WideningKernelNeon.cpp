@@ -86,6 +86,11 @@ struct Neon
         vst1q_f64 (l, v.l);
         vst1q_f64 (r, v.r);
     }
+    // A stage of the network's history, [left older, left newer, right older, right newer], as
+    // AllpassChain keeps it.
+    static BREVANE_KERNEL_INLINE V loadStage (const double* stage) { return loadPair (stage, stage + 2); }
+    static BREVANE_KERNEL_INLINE void storeStage (double* stage, V v) { storePair (stage, stage + 2, v); }
+
     static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
     {
         vst1q_lane_f64 (l, v.l, 0);
@@ -94,10 +99,10 @@ struct Neon
 };
 } // namespace
 
-void processNeon (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+bool processNeon (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
                   int numSamples)
 {
-    processBlock<Neon> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Neon> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

@@ -80,6 +80,11 @@ struct Sse2
         _mm_storeu_pd (l, v.l);
         _mm_storeu_pd (r, v.r);
     }
+    // A stage of the network's history, [left older, left newer, right older, right newer], as
+    // AllpassChain keeps it.
+    static BREVANE_KERNEL_INLINE V loadStage (const double* stage) { return loadPair (stage, stage + 2); }
+    static BREVANE_KERNEL_INLINE void storeStage (double* stage, V v) { storePair (stage, stage + 2, v); }
+
     static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
     {
         _mm_store_sd (l, v.l);
@@ -88,10 +93,10 @@ struct Sse2
 };
 } // namespace
 
-void processSse2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
+bool processSse2 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR,
                   int numSamples)
 {
-    processBlock<Sse2> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<Sse2> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

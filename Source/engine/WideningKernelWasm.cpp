@@ -87,6 +87,11 @@ struct WasmSimd128
         wasm_v128_store (l, v.l);
         wasm_v128_store (r, v.r);
     }
+    // A stage of the network's history, [left older, left newer, right older, right newer], as
+    // AllpassChain keeps it.
+    static BREVANE_KERNEL_INLINE V loadStage (const double* stage) { return loadPair (stage, stage + 2); }
+    static BREVANE_KERNEL_INLINE void storeStage (double* stage, V v) { storePair (stage, stage + 2, v); }
+
     static BREVANE_KERNEL_INLINE void storeOlder (double* l, double* r, V v)
     {
         wasm_v128_store64_lane (l, v.l, 0);
@@ -95,10 +100,10 @@ struct WasmSimd128
 };
 } // namespace
 
-void processWasmSimd128 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
+bool processWasmSimd128 (WideningEngine& e, double* lineL, double* lineR, const float* inL, const float* inR, float* outL,
                          float* outR, int numSamples)
 {
-    processBlock<WasmSimd128> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
+    return processBlock<WasmSimd128> (e, lineL, lineR, inL, inR, outL, outR, numSamples);
 }
 } // namespace brevane::kernels
 

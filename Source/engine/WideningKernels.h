@@ -32,15 +32,15 @@
 namespace brevane::kernels
 {
 #if BREVANE_X86_KERNELS
-void processSse2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
-void processAvx (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
-void processAvx2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
-void processAvx512 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processSse2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processAvx (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processAvx2 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processAvx512 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 #endif
 #if BREVANE_NEON_KERNEL
-void processNeon (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processNeon (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 #endif
 #if BREVANE_WASM_SIMD_KERNEL
-void processWasmSimd128 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
+bool processWasmSimd128 (WideningEngine&, double* lineL, double* lineR, const float* inL, const float* inR, float* outL, float* outR, int numSamples);
 #endif
 } // namespace brevane::kernels
