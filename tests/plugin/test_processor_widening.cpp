@@ -97,7 +97,9 @@ TEST_P (ProcessorBitExact, MatchesReferenceSampleForSample)
     }
     EXPECT_GT (changes, 2);
     if (c.blockPattern.front() == 0)
+    {
         EXPECT_GT (changesOnEmptyBlocks, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesBlocksLayouts, ProcessorBitExact,
