@@ -40,12 +40,22 @@ public:
 
     void prepare (double rate, int announcedBlockSize) override
     {
+        // The framework's VST3 host passes on no prepare that changes nothing for an active
+        // instance, so the plug-in (and the model) carry on as they were.
+        const bool unchanged = active && rate == preparedRate && announcedBlockSize == announced;
         announced = announcedBlockSize;
         loaded.instance->prepareToPlay (rate, announced);
-        model.prepare (rate);
+        if (! unchanged)
+            model.prepare (rate);
+        preparedRate = rate;
+        active = true;
     }
 
-    void stop() override { loaded.instance->releaseResources(); }
+    void stop() override
+    {
+        loaded.instance->releaseResources();
+        active = false;
+    }
 
     void setAmount (float v) override
     {
@@ -133,6 +143,8 @@ private:
     testing_support::LoadedPlugin loaded;
     juce::AudioProcessorParameter* parameter = nullptr;
     int announced = 256; // the block size the instance was created with, until prepareToPlay
+    double preparedRate = 0.0;
+    bool active = false;
     std::mt19937 rng;
     reference::Widener model;
     float value = 0.0f;
