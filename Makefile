@@ -57,7 +57,7 @@ WINDOWS_TOOLCHAIN = $(CURDIR)/cmake/toolchain-x86_64-w64-mingw32.cmake
 ARM64_SKIP ?= ^(RenderFiles\.|SystemInstall\.PutsEachFileWhereItBelongs|Lv2Tools\.jalv$$|Lv2Tools\.jalv-gui$$|Lv2Tools\.lv2file$$|Qtractor\.scansClap$$|Standalone\.starts$$|StandaloneEndToEnd$$|StandaloneChromeReadable$$|AppPlayerEndToEnd$$|App\.Player\.ExportsTheRenderersBytes$$)
 WEB_PORT ?= 8321
 # The tests that run threads against each other: what the thread sanitizer build runs.
-TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|ChunksSurviveWhileProcessing|RateChangesWhileProcessing
+TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|RateChangesWhileProcessing
 
 .PHONY: all setup configure build demo test suite check fresh-check fresh-check-ci bench bench-streaming asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows

@@ -10,12 +10,10 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
-#include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -138,13 +136,6 @@ public:
         return s;
     }
 
-    // Sends one patch:Set of a float property with the next run (how hosts set JUCE's parameters).
-    void setPatchProperty (const std::string& propertyUri, float value)
-    {
-        pendingProperty = world.urids.map (propertyUri.c_str());
-        pendingValue = value;
-    }
-
     // Sets a control input port by symbol; returns false if there is none.
     bool setControl (const std::string& symbol, float value)
     {
@@ -171,17 +162,7 @@ public:
             seq->size = static_cast<uint32_t> (buffer.size() * sizeof (buffer[0]) - sizeof (LV2_Atom));
             seq->type = chunkUrid;
         }
-        if (pendingProperty != 0)
-            writePatchSet();
-
         lilv_instance_run (instance, static_cast<uint32_t> (numSamples));
-
-        if (pendingProperty != 0)
-        {
-            pendingProperty = 0;
-            for (auto& buffer : atomIns)
-                makeEmptySequence (buffer);
-        }
     }
 
 private:
@@ -288,27 +269,6 @@ private:
         seq->body.pad = 0;
     }
 
-    void writePatchSet()
-    {
-        auto& u = world.urids;
-        for (auto& buffer : atomIns)
-        {
-            LV2_Atom_Forge forge;
-            lv2_atom_forge_init (&forge, &u.mapFeature);
-            lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (buffer.data()), buffer.size() * sizeof (buffer[0]));
-            LV2_Atom_Forge_Frame seqFrame, objFrame;
-            lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &objFrame, 0, u.map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, pendingProperty);
-            lv2_atom_forge_key (&forge, u.map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, pendingValue);
-            lv2_atom_forge_pop (&forge, &objFrame);
-            lv2_atom_forge_pop (&forge, &seqFrame);
-        }
-    }
-
     static constexpr size_t atomCapacity = 16384;
 
     Lv2World& world;
@@ -330,8 +290,6 @@ private:
     std::vector<float> spareOut;
 
     LV2_URID sequenceUrid = 0, chunkUrid = 0;
-    LV2_URID pendingProperty = 0;
-    float pendingValue = 0.0f;
 };
 
 } // namespace bench

@@ -14,7 +14,7 @@
 // to buffers that are never reused between blocks, as a host streams a track (what a user
 // sees). Host automation: a new Amount before every block, so that the 50 ms ramp always runs.
 //
-// Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>] [--old-bundle <path to an earlier Brevane.lv2>]
+// Usage: brevane_bench [--quick] [--bundle <path to Brevane.lv2>]
 //        brevane_bench --streaming [--seconds S] [--runs N] [--blocks 32,64,512] [--only <subject label>]
 //            the streaming comparison alone (StreamingComparison.h), in a few seconds
 
@@ -257,7 +257,6 @@ int main (int argc, char** argv)
     bool quick = false, streamingOnly = false;
     bench::StreamingOptions streamingOptions;
     std::string bundle = BREVANE_LV2_BUNDLE;
-    std::string oldBundle; // an earlier build of the LV2 plug-in, for comparison (same URI)
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -281,8 +280,6 @@ int main (int argc, char** argv)
         }
         else if (a == "--bundle" && i + 1 < argc)
             bundle = argv[++i];
-        else if (a == "--old-bundle" && i + 1 < argc)
-            oldBundle = argv[++i];
     }
     const int rounds = quick ? 5 : 250;
     const int framesPerRound = quick ? 24000 : 48000;
@@ -462,28 +459,6 @@ int main (int argc, char** argv)
                                  } });
         }
 
-        // An earlier build of the LV2 plug-in (the framework's wrapper, Amount as a patch property),
-        // from a world of its own: it has the same URI.
-        std::unique_ptr<bench::Lv2World> oldWorld;
-        std::unique_ptr<Lv2Subject> oldSubject; // goes before its world
-        size_t oldIndex = 0;
-        if (! oldBundle.empty())
-        {
-            oldWorld = std::make_unique<bench::Lv2World> (oldBundle, false);
-            auto instance = bench::Lv2Instance::create (*oldWorld, brevaneUri, rate, maxBlock);
-            if (instance == nullptr)
-                missing.push_back (oldBundle);
-            else
-            {
-                instance->setPatchProperty (std::string (brevaneUri) + ":Amount", benchAmount);
-                oldSubject = std::make_unique<Lv2Subject>();
-                oldSubject->instance = std::move (instance);
-                auto* s = oldSubject.get();
-                oldIndex = subjects.size();
-                subjects.push_back ({ "Brevane, earlier LV2 build through lilv (" + oldBundle + ")",
-                                      [s] (const float* l, const float* r, float* ol, float* orr, int n) { s->process (l, r, ol, orr, n); } });
-            }
-        }
         size_t goalIndex = 0;
         for (const char* uri : peerUris)
         {
@@ -522,8 +497,6 @@ int main (int argc, char** argv)
                           << "x" << (clapTime <= 1.05 * kernel ? " (met)" : " (missed)") << "; the LV2 plug-in beside it: "
                           << fixed (ours / kernel, 3) << "x.\n";
             }
-            if (oldIndex != 0)
-                std::cout << "The LV2 plug-in now against the earlier build: " << fixed (ours / subjects[oldIndex].best, 3) << "x the time.\n";
         }
         if (! haveOurs)
             std::cout << "\nBrevane's LV2 bundle was not found at '" << bundle << "': build it (make build) or pass --bundle.\n";

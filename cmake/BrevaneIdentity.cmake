@@ -19,8 +19,9 @@ set(BREVANE_LICENSE_URI       "http://spdx.org/licenses/${BREVANE_LICENSE}")
 set(BREVANE_MAINTAINER        "Tessarine <brevane@tessarine.example>")
 # The maintainer's mailbox, on the maker's domain (the LV2 bundle's doap:maintainer).
 set(BREVANE_MAINTAINER_EMAIL  "brevane@tessarine.example")
-# The LV2 plug-in's version under its URI (LV2 has no major version: the URI is it). The first
-# LV2 build was 0.0; 2.0 has a control port for Amount and no atom ports. Even numbers: a release.
+# The LV2 plug-in's version under its URI (LV2 has no major version: the URI is it). 2.0 is the
+# plug-in with a control port for Amount and no atom ports, above the 0.x one with atom ports only
+# under the same URI, so that hosts prefer it. Even numbers: a release.
 set(BREVANE_LV2_MINOR_VERSION 2)
 set(BREVANE_LV2_MICRO_VERSION 0)
 # (inputs, outputs), in the order hosts are offered them

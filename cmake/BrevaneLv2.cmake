@@ -13,19 +13,9 @@ set(BREVANE_LV2_SOURCE_DIR "${PROJECT_SOURCE_DIR}/Source/formats/lv2")
 set(BREVANE_LV2_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Brevane_artefacts/$<CONFIG>/LV2/${BREVANE_PRODUCT_NAME}.lv2")
 set(BREVANE_LV2_DSP_BINARY "${BREVANE_PRODUCT_NAME}.so")
 
-# The engine once more, position-independent and with hidden symbols, for the plug-in's own
-# shared object (the shared archive's copy is built for executables).
-add_library(brevane_lv2_engine STATIC ${BREVANE_ENGINE_SOURCES})
-target_include_directories(brevane_lv2_engine PUBLIC "${PROJECT_SOURCE_DIR}/Source/engine")
-set_target_properties(brevane_lv2_engine PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(brevane_lv2_engine PRIVATE juce::juce_recommended_warning_flags)
-
 add_library(Brevane_LV2 MODULE "${BREVANE_LV2_SOURCE_DIR}/BrevaneLv2.cpp")
 target_compile_definitions(Brevane_LV2 PRIVATE "BREVANE_LV2_URI=\"${BREVANE_LV2_URI}\"")
-target_link_libraries(Brevane_LV2 PRIVATE brevane_lv2_engine PkgConfig::BREVANE_LV2 juce::juce_recommended_warning_flags)
+target_link_libraries(Brevane_LV2 PRIVATE brevane_engine PkgConfig::BREVANE_LV2 juce::juce_recommended_warning_flags)
 set_target_properties(Brevane_LV2 PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${BREVANE_PRODUCT_NAME}"

@@ -31,19 +31,13 @@ if(BREVANE_SANITIZE)
             OUTPUT_VARIABLE BREVANE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
     endif()
 
-    # Two checks are left out of one framework unit each, for what that framework code does with
-    # what it is given:
-    # - its FLAC reader widens samples by shifting negative values left, which C++17 leaves
-    #   undefined (every compiler we build with does the arithmetic shift);
-    # - its LV2 wrapper reads the host's atom events in place, and jalv (1.6.6) hands over atom
-    #   sequences whose events are 4-byte aligned only, where the events' 64-bit time stamps want
-    #   8 bytes; x86 reads them as they are.
+    # The framework's FLAC reader widens samples by shifting negative values left, which C++17
+    # leaves undefined (every compiler we build with does the arithmetic shift): that check is left
+    # out of that one framework unit.
     function(_brevane_sanitizer_exemptions)
         if("undefined" IN_LIST BREVANE_SANITIZE AND JUCE_MODULES_DIR)
             set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp"
                 DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=shift-base)
-            set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
-                DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=alignment)
         endif()
     endfunction()
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _brevane_sanitizer_exemptions)

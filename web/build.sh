@@ -16,10 +16,13 @@ fi
 # em++'s optimiser is a Node program that needs Debian's acorn.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
+# The engine's units are those of every other build (Source/engine/sources.cmake).
+mapfile -t engine_units < <(sed -n '/^set(BREVANE_ENGINE_UNITS/,/^)/s/^ *\([A-Za-z0-9_]*\.cpp\)$/\1/p' \
+  "$root/Source/engine/sources.cmake")
+if [ "${#engine_units[@]}" -eq 0 ]; then echo "web: no engine units in Source/engine/sources.cmake" >&2; exit 1; fi
 sources=(
   "$root/web/wasm/BrevaneWeb.cpp"
-  "$root/Source/engine/WideningEngine.cpp"
-  "$root/Source/engine/WideningKernelWasm.cpp"
+  "${engine_units[@]/#/$root/Source/engine/}"
   "$root/tools/render/DemoSynth.cpp"
 )
 # No JavaScript glue (-sSTANDALONE_WASM, --no-entry): the page, the worklet, the worker and

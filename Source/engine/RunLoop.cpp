@@ -21,8 +21,7 @@ RunLoop::RunLoop (int frames) :
 
 void RunLoop::Block::play (std::uint32_t from, std::uint32_t to, float amount) noexcept
 {
-    auto& engine = run.engine;
-    engine.setAmount (amount);
+    run.engine.setAmount (amount);
     if (to <= from)
         return;
 
@@ -45,9 +44,9 @@ void RunLoop::Block::play (std::uint32_t from, std::uint32_t to, float amount) n
     {
         const auto n = std::min (frames - done, static_cast<std::uint32_t> (run.standInFrames));
         const auto at = from + done;
-        engine.process (p.inL != nullptr ? p.inL + at : silence, p.inR != nullptr ? p.inR + at : silence,
-                        p.outL != nullptr ? p.outL + at : discardL, p.outR != nullptr ? p.outR + at : discardR,
-                        static_cast<int> (n));
+        run.engine.process (p.inL != nullptr ? p.inL + at : silence, p.inR != nullptr ? p.inR + at : silence,
+                            p.outL != nullptr ? p.outL + at : discardL, p.outR != nullptr ? p.outR + at : discardR,
+                            static_cast<int> (n));
         done += n;
     }
 }

@@ -3,9 +3,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // How the plug-in describes itself to an AAX host, written against an abstract description
-// interface of our own: a host-side adapter (or a test) implements the interface, and the
-// routines below fill it from the identity and the processor. The numbers are the ones the
-// host gives meaning to; the names are ours.
+// interface of our own: the routines below fill it from the identity and the processor, and the
+// tests (tests/formats/test_aax_description.cpp) implement it to check what a host would read. No
+// build here links an AAX host-side adapter: the AAX build (macOS, with the SDK) describes itself
+// through the framework's wrapper. The numbers are the ones the host gives meaning to; the names
+// are ours.
 
 #pragma once
 

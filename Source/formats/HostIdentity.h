@@ -2,8 +2,9 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The plug-in's identity as hosts see it. The values come from the build (cmake/BrevaneIdentity.cmake,
-// through the framework's generated definitions), so every format and the tests share them.
+// The plug-in's identity as hosts see it, from the build (cmake/BrevaneIdentity.cmake, through the
+// framework's generated definitions). The AAX description (AaxDescription.h) and the tests read it
+// here; the framework's format wrappers take the same definitions directly.
 
 #pragma once
 

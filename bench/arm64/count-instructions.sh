@@ -7,8 +7,10 @@ engine="$here/../../Source/engine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The engine's units as every build lists them (Source/engine/sources.cmake).
+mapfile -t units < <(sed -n '/^set(BREVANE_ENGINE_UNITS/,/^)/s/^ *\([A-Za-z0-9_]*\.cpp\)$/\1/p' "$engine/sources.cmake")
 aarch64-linux-gnu-g++ -O3 -std=c++17 -ffp-contract=off -fno-fast-math -I"$engine" "$here/InstructionCount.cpp" \
-    "$engine"/WideningEngine.cpp "$engine"/WideningKernel*.cpp -o "$work/count"
+    "${units[@]/#/$engine/}" -o "$work/count"
 
 count() {
     qemu-aarch64 -L /usr/aarch64-linux-gnu -d in_asm,exec,nochain -D "$work/log" "$work/count" "$@" >/dev/null

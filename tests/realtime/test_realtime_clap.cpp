@@ -9,7 +9,7 @@
 // same, as hosts may call it on the audio thread.
 
 #include "RealtimeCounters.h"
-#include "clap/ClapTestHost.h"
+#include "formats/clap/ClapTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@ const LV2_Descriptor* loadDescriptor()
     return entry != nullptr ? entry (0) : nullptr; // the library stays loaded for the whole run
 }
 
-// The ports as the Turtle numbers them (tests/lv2 checks them by symbol).
+// The ports as the Turtle numbers them (tests/formats/lv2 checks them by symbol).
 enum : std::uint32_t
 {
     inL,

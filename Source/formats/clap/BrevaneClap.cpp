@@ -29,7 +29,7 @@ namespace
 {
 // How long the output rings on after the input stops, in samples: an impulse through the phase
 // network at full Amount falls below -120 dB after about 12 100 to 13 000 samples at any rate
-// (the network's coefficients do not depend on it; tests/clap measures it), plus the delay of at
+// (the network's coefficients do not depend on it; tests/formats/clap measures it), plus the delay of at
 // most 6 ms and the interpolator's 3 taps.
 constexpr std::uint32_t networkTailSamples = 13600;
 std::uint32_t tailSamples (double rate)

@@ -30,7 +30,7 @@ namespace
 {
 // The editor's layout, as a user sees it: the width control's bounds in the window.
 constexpr int sliderX = 9, sliderY = 76, sliderWidth = 630, sliderHeight = 134;
-constexpr std::uint32_t amountPort = 4; // the Turtle's index of "amount" (tests/lv2 checks it by symbol)
+constexpr std::uint32_t amountPort = 4; // the Turtle's index of "amount" (tests/formats/lv2 checks it by symbol)
 
 struct Event
 {

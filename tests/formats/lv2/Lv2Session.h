@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "lv2/Lv2TestHost.h"
+#include "formats/lv2/Lv2TestHost.h"
 #include "support/ReferenceWidener.h"
 #include "support/Signals.h"
 

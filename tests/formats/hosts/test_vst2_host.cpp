@@ -2,11 +2,11 @@
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What the built VST2 ABI plug-in tells our own host (tests/hosts/Vst2Host.h), and how it plays.
+// What the built VST2 ABI plug-in tells our own host (tests/formats/hosts/Vst2Host.h), and how it plays.
 
 #include "support/ReferenceWidener.h"
 
-#include "hosts/Vst2Host.h"
+#include "formats/hosts/Vst2Host.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

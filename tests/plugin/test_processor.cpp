@@ -61,23 +61,6 @@ TEST (Processor, ProgramOperationsChangeNothing)
     }
 }
 
-TEST (Processor, RampLengthFollowsTheRate)
-{
-    BrevaneAudioProcessor p;
-    EXPECT_EQ (p.getEngine().ramp.length, 2210); // until the first prepareToPlay
-    EXPECT_EQ (p.getEngine().sampleRate, 44100.0);
-    const std::pair<double, int> cases[] = { { 44100.0, 2205 }, { 48000.0, 2400 }, { 96000.0, 4800 },
-                                             { 192000.0, 9600 }, { 22050.0, 1102 }, { 19.0, 1 },
-                                             { 1.0, 1 } }; // below 20 Hz: one sample, never none
-    for (const auto& [rate, length] : cases)
-    {
-        p.prepareToPlay (rate, 512);
-        EXPECT_EQ (p.getEngine().ramp.length, length) << rate;
-        EXPECT_EQ (p.getEngine().ramp.invLength, 1.0 / length) << rate;
-        EXPECT_EQ (p.getEngine().sampleRate, rate);
-    }
-}
-
 // A second prepareToPlay at another rate keeps the delay lines and the network, and ends a
 // running ramp at its target from the next sample on.
 TEST (Processor, PrepareToPlayKeepsTheStateAndEndsTheRamp)

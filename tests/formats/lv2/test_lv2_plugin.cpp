@@ -4,14 +4,12 @@
 //
 // The built LV2 plug-in as LV2 hosts load it, through lilv: what its description tells a host,
 // and that its output is the engine's, bit for bit, however the host drives it: Amount moving on
-// the control port (out of range and NaN too), blocks of 1 to 8192 frames, rates from 1 Hz to 6.144 MHz,
-// restarts, a mono source on both inputs, in-place and crossed buffers, unconnected ports, no
-// options or odd ones, non-finite input, and many instances on many threads at once.
+// the control port (out of range and NaN too), a mono source on both inputs, in-place and crossed
+// buffers, unconnected ports, no options or odd ones. Any block length and rate, non-finite input
+// and many instances at once are the careless-host scenarios (tests/formats/test_careless_hosts.cpp).
 
-#include "lv2/Lv2Session.h"
-#include "lv2/Lv2TestHost.h"
-#include "support/ConcurrentPlay.h"
-#include "support/HostScenarios.h"
+#include "formats/lv2/Lv2Session.h"
+#include "formats/lv2/Lv2TestHost.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -250,39 +248,6 @@ TEST (Lv2Plugin, PlaysLikeTheEngineWhateverTheBuffers)
     }
 }
 
-// Blocks from 0 to 8192 frames at rates from 1 Hz to 6.144 MHz (an oversampling container's), the
-// instance deactivated and
-// activated again between some of them (activate takes the rate as prepareToPlay does: a ramp
-// under way ends at its target, the network and the delay lines keep their state).
-TEST (Lv2Plugin, AnyBlockLengthAndRateGivesTheEnginesOutput)
-{
-    const double rates[] = { 1.0,      8000.0,   11025.0,  22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
-                             176400.0, 192000.0, 352800.0, 384000.0, 1.536e6, 2.0e6,   3.072e6, 6.144e6 };
-    std::mt19937 rng (7u);
-    for (double rate : rates)
-    {
-        Session host (rate, static_cast<std::uint32_t> (rate));
-        ASSERT_TRUE (host.ok());
-        for (int round = 0; round < 3; ++round)
-        {
-            const int lengths[] = { 1,
-                                    8192,
-                                    static_cast<int> (rng() % 8193u),
-                                    0,
-                                    static_cast<int> (rng() % 64u),
-                                    static_cast<int> (rng() % 8193u) };
-            for (int n : lengths)
-            {
-                if (rng() % 2u == 0u)
-                    host.setAmount (static_cast<float> (rng() % 1001u) / 1000.0f);
-                ASSERT_TRUE (host.play (n)) << rate << " Hz, round " << round;
-            }
-            host.deactivate();
-            host.activate (rate);
-        }
-    }
-}
-
 // A host may leave any port unconnected: an input then reads as silence, an output is not
 // written, and whatever is connected still plays the engine's output. Amount keeps the value the
 // control port had when the host disconnected it.
@@ -372,39 +337,4 @@ TEST (Lv2Plugin, RefusesUnusableRates)
         EXPECT_EQ (Instance::create (rate), nullptr) << rate;
     for (double rate : { 1.0, 1.6e6, 2.0e6, 6.144e6, engineLimit })
         EXPECT_NE (Instance::create (rate), nullptr) << rate;
-}
-
-// NaN or infinite input, a whole block or from one sample on: the blocks after it are finite, not
-// silent, and exactly what a fresh network gives.
-TEST (Lv2Plugin, RecoversFromNonFiniteInput)
-{
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity() })
-        for (int from : { 0, 255 })
-        {
-            Session host (48000.0, 303u);
-            ASSERT_TRUE (host.ok());
-            testing_support::expectRecoveryFromBadInput (host, bad, from);
-            ASSERT_FALSE (HasFatalFailure());
-        }
-}
-
-// 64 instances, eight threads each running eight of them at once, each with its own Amount, rate
-// and input: every instance gives exactly the engine's output, so nothing is shared between them.
-TEST (Lv2Plugin, SixtyFourInstancesRunAtOnce)
-{
-    constexpr int numInstances = 64, numThreads = 8, rounds = 12;
-    std::vector<std::unique_ptr<Session>> hosts;
-    for (int i = 0; i < numInstances; ++i)
-    {
-        hosts.push_back (
-            std::make_unique<Session> (i % 2 == 0 ? 48000.0 : 96000.0, 1000u + static_cast<std::uint32_t> (i)));
-        ASSERT_TRUE (hosts.back()->ok());
-        hosts.back()->setAmount (static_cast<float> (i) / (numInstances - 1));
-    }
-    const auto failures =
-        testing_support::playFromThreads (numInstances, numThreads, rounds, "instance",
-                                          [&] (int i, int n) { return hosts[static_cast<size_t> (i)]->play (n); });
-    for (const auto& failure : failures)
-        EXPECT_TRUE (failure.empty()) << failure;
 }

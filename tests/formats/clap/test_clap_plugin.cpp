@@ -6,7 +6,7 @@
 // engine's bit for bit (through the reference model) with Amount moving at any sample offset,
 // its state, and what careless hosts do to it.
 
-#include "clap/ClapSession.h"
+#include "formats/clap/ClapSession.h"
 #include "support/HostScenarios.h"
 
 #include <gmock/gmock.h>
@@ -289,19 +289,6 @@ TEST (ClapPlugin, HostileEventsAndBuffers)
     EXPECT_EQ (p->process (p, &bare), clapProcessContinue);
     bare.frames_count = 0;
     EXPECT_EQ (p->process (p, &bare), clapProcessContinue);
-}
-
-// The careless-host scenarios the other formats meet.
-TEST (ClapPlugin, RecoversFromNonFiniteInput)
-{
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
-        for (int from : { 0, 255 })
-        {
-            Session host (48000.0, 303u);
-            ASSERT_TRUE (host.ok());
-            testing_support::expectRecoveryFromBadInput (host, bad, from);
-            ASSERT_FALSE (HasFatalFailure());
-        }
 }
 
 // Deactivated and activated again at other rates: the rate and the ramp's length as the

@@ -4,7 +4,7 @@
 //
 // The built VST3 plug-in, loaded through the framework's own hosting classes the way a host loads
 // it: from the files on disk, never through our classes. (The LV2 plug-in, which is our own, is
-// hosted through lilv: tests/lv2.)
+// hosted through lilv: tests/formats/lv2.)
 
 #include "support/BuiltPlugins.h"
 #include "support/Harness.h"

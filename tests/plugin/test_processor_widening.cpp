@@ -1,6 +1,10 @@
 // Brevane - stereo widener
 // Copyright (C) 2026 Tessarine
 // SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The widening as the plug-in's processor gives it: processBlock's output against the reference
+// model, bit for bit, and what the processor adds around the engine (channel layouts, the
+// subnormal flush, Amount handed over once per block). The engine alone: tests/engine.
 
 #include "support/Harness.h"
 #include "support/ReferenceWidener.h"
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace testing_support;
 
@@ -33,15 +38,17 @@ std::string describe (const BitExactCase& c)
     return s;
 }
 
-class EngineBitExact : public ::testing::TestWithParam<BitExactCase>
+class ProcessorBitExact : public ::testing::TestWithParam<BitExactCase>
 {
 };
 
 } // namespace
 
 // Random noise through the processor, random Amount changes between blocks (including values a
-// host might send outside 0..1, and NaN), compared bit for bit with the reference.
-TEST_P (EngineBitExact, MatchesReferenceSampleForSample)
+// host might send outside 0..1, and NaN), compared bit for bit with the reference. Blocks of 0
+// samples (the pattern 0, 33) carry changes too: the processor must hand the engine the new
+// target there, as the model takes it, or the ramps that follow differ.
+TEST_P (ProcessorBitExact, MatchesReferenceSampleForSample)
 {
     const auto& c = GetParam();
     const int total = 24000;
@@ -57,7 +64,7 @@ TEST_P (EngineBitExact, MatchesReferenceSampleForSample)
 
     float amount = 0.0f;
     size_t blockIndex = 0;
-    int changes = 0;
+    int changes = 0, changesOnEmptyBlocks = 0;
     for (int pos = 0; pos < total;)
     {
         const int n = std::min (c.blockPattern[blockIndex++ % c.blockPattern.size()], total - pos);
@@ -66,6 +73,7 @@ TEST_P (EngineBitExact, MatchesReferenceSampleForSample)
         {
             amount = (changes % 9 == 8) ? oddValues[(changes / 9) % 5] : unit (rng);
             ++changes;
+            changesOnEmptyBlocks += n == 0 ? 1 : 0;
         }
         harness.setAmount (amount);
 
@@ -88,9 +96,13 @@ TEST_P (EngineBitExact, MatchesReferenceSampleForSample)
         pos += n;
     }
     EXPECT_GT (changes, 2);
+    if (c.blockPattern.front() == 0)
+    {
+        EXPECT_GT (changesOnEmptyBlocks, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesBlocksLayouts, EngineBitExact,
+INSTANTIATE_TEST_SUITE_P (RatesBlocksLayouts, ProcessorBitExact,
                           ::testing::ValuesIn ([] {
                               std::vector<BitExactCase> cases;
                               for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -101,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P (RatesBlocksLayouts, EngineBitExact,
                           }()),
                           [] (const auto& testInfo) { return describe (testInfo.param); });
 
-TEST (Engine, AmountZeroIsTheIdentity)
+TEST (ProcessorWidening, AmountZeroIsTheIdentity)
 {
     for (int inputs : { 1, 2 })
     {
@@ -120,7 +132,7 @@ TEST (Engine, AmountZeroIsTheIdentity)
 }
 
 // A mono source feeds both paths, so the wet parts cancel in the mono sum of the output.
-TEST (Engine, MonoInputFoldsDownToTwiceTheInput)
+TEST (ProcessorWidening, MonoInputFoldsDownToTwiceTheInput)
 {
     const auto in = noise (1, 48000, 5u);
     ProcessorHarness harness (1, 44100.0);
@@ -141,7 +153,7 @@ TEST (Engine, MonoInputFoldsDownToTwiceTheInput)
 
 // At 48 kHz and Amount 0.5 the delay is exactly 144 samples and the gain 1: the interpolation
 // must hand back the network's output from 144 samples earlier, untouched.
-TEST (Engine, WholeSampleDelayIsExactAt48kHz)
+TEST (ProcessorWidening, WholeSampleDelayIsExactAt48kHz)
 {
     const int total = 12000;
     const auto in = noise (2, total, 11u);
@@ -174,7 +186,7 @@ TEST (Engine, WholeSampleDelayIsExactAt48kHz)
 
 // An impulse with Amount 1 settled: the wet part is the network's impulse response delayed by
 // 0.006 x rate samples, interpolated where that is not whole (264.6 samples at 44.1 kHz).
-TEST (Engine, ImpulseResponseIsTheDelayedNetworkResponse)
+TEST (ProcessorWidening, ImpulseResponseIsTheDelayedNetworkResponse)
 {
     for (double rate : { 44100.0, 96000.0 })
     {
@@ -219,7 +231,7 @@ TEST (Engine, ImpulseResponseIsTheDelayedNetworkResponse)
 
 // Output-only channels are cleared: with one input the second output is written by the engine,
 // and any channel beyond the second stays silent.
-TEST (Engine, OutputChannelsBeyondTheInputsAreClearedOrWritten)
+TEST (ProcessorWidening, OutputChannelsBeyondTheInputsAreClearedOrWritten)
 {
     const auto in = noise (1, 1024, 3u);
     ProcessorHarness harness (1, 48000.0, 4);
@@ -235,7 +247,7 @@ TEST (Engine, OutputChannelsBeyondTheInputsAreClearedOrWritten)
 // for the scalar and the vector instructions alike): a subnormal input is read as zero, so with
 // the Amount at 0 (no wet signal) the output is exactly zero, where without the flush the input
 // would come out unchanged.
-TEST (Engine, ProcessBlockFlushesSubnormalsToZero)
+TEST (ProcessorWidening, ProcessBlockFlushesSubnormalsToZero)
 {
     volatile float scale = 1000.0f; // computed at run time, outside the flushed scope
     const float tiny = std::numeric_limits<float>::denorm_min() * scale;
@@ -248,72 +260,21 @@ TEST (Engine, ProcessBlockFlushesSubnormalsToZero)
             ASSERT_EQ (s, 0.0f);
 }
 
-// A block of 0 samples still hands the engine a new target.
-TEST (Engine, EmptyBlockStartsTheRamp)
+// A whole block of NaN on a mono input poisons the network; the processor starts it afresh, so
+// the blocks after it are finite again.
+TEST (ProcessorWidening, RecoversFromANaNBlock)
 {
-    ProcessorHarness harness (2, 48000.0);
-    harness.setAmount (0.8f);
-    harness.run ({}, 0, 0);
-    const auto& ramp = harness.processor.getEngine().ramp;
-    EXPECT_EQ (ramp.target, static_cast<double> (0.8f));
-    EXPECT_EQ (ramp.samplesLeft, 2400);
-}
-
-TEST (ValueRamp, RisesLinearlyOverItsLengthThenHoldsTheTarget)
-{
-    brevane::ValueRamp ramp;
-    ramp.setLength (static_cast<int> (44100.0 * 0.05));
-    ASSERT_EQ (ramp.length, 2205);
-    ramp.setTarget (1.0);
-
-    int firstFullGain = -1;
-    for (int i = 1; i <= 2205; ++i)
+    ProcessorHarness harness (1, 44100.0);
+    harness.setAmount (1.0f);
+    const auto in = noise (1, 4096, 31u);
+    harness.run (in, 0, 512);
+    const Channels nan (1, std::vector<float> (512, std::numeric_limits<float>::quiet_NaN()));
+    harness.run (nan, 0, 512);
+    for (int pos = 512; pos < 4096; pos += 512)
     {
-        const double w = ramp.next();
-        ASSERT_NEAR (w, i / 2205.0, 1e-12) << i;
-        if (firstFullGain < 0 && 2.0 * w >= 1.0)
-            firstFullGain = i;
-    }
-    EXPECT_EQ (ramp.samplesLeft, 0);
-    EXPECT_EQ (firstFullGain, 1103); // gain reaches 1 about half-way
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (ramp.next(), 1.0); // exactly the target once the ramp has run
-}
-
-TEST (ValueRamp, NewTargetMidRampContinuesFromTheRunningValue)
-{
-    brevane::ValueRamp ramp;
-    ramp.setLength (2205);
-    ramp.setTarget (1.0);
-    double last = 0.0;
-    for (int i = 0; i < 1000; ++i)
-        last = ramp.next();
-
-    ramp.setTarget (0.2);
-    EXPECT_EQ (ramp.samplesLeft, 2205); // a full length again
-    const double step = (0.2 - last) / 2205.0;
-    for (int i = 1; i <= 2205; ++i)
-    {
-        const double w = ramp.next();
-        ASSERT_NEAR (w - last, step, 1e-12) << "jump at sample " << i;
-        last = w;
-    }
-    EXPECT_NEAR (last, 0.2, 1e-12);
-    EXPECT_EQ (ramp.next(), 0.2);
-}
-
-// Below 20 Hz 50 ms is less than a sample: the ramp lasts one, so its reciprocal stays finite
-// and a new value arrives at the next sample.
-TEST (ValueRamp, RatesBelowTwentyHertzApplyNewValuesAtTheNextSample)
-{
-    for (double rate : { 19.0, 1.0, 0.0 })
-    {
-        brevane::ValueRamp ramp;
-        ramp.setLength (brevane::ValueRamp::lengthFor (rate));
-        EXPECT_EQ (ramp.length, 1) << rate;
-        EXPECT_EQ (ramp.invLength, 1.0) << rate;
-        ramp.setTarget (0.6);
-        EXPECT_EQ (ramp.next(), 0.6) << rate;
-        EXPECT_EQ (ramp.samplesLeft, 0) << rate;
+        const auto out = harness.run (in, pos, 512);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (float v : out[ch])
+                ASSERT_TRUE (std::isfinite (v)) << "block at " << pos;
     }
 }

@@ -9,7 +9,7 @@
 
 #pragma once
 
-#include "clap/ClapTestHost.h"
+#include "formats/clap/ClapTestHost.h"
 #include "support/ReferenceWidener.h"
 #include "support/Signals.h"
 

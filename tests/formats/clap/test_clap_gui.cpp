@@ -6,7 +6,7 @@
 // ours given as the parent, its messages run from the host's timer (timer-support), driven by
 // real X input events (XTest). Needs a display (xvfb-run); skipped without one.
 
-#include "clap/ClapTestHost.h"
+#include "formats/clap/ClapTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,10 @@
 // Every kernel the machine can run must give the scalar definition's bits, and the reference
 // model's, on the same input; and a non-finite input must not poison the engine for ever.
 //
-// Also built without the framework (tests/engine: BREVANE_ENGINE_ONLY), as a small program that
-// a cross build runs cheaply under emulation; the processor's test is left out of that one.
-
-#if BREVANE_ENGINE_ONLY
-    #include "FlushDenormals.h"
-    #include "support/Signals.h"
-#else
-    #include "support/Harness.h"
-#endif
 #include "support/ReferenceWidener.h"
+#include "support/Signals.h"
+
+#include "FlushDenormals.h"
 
 #include "WideningEngine.h"
 
@@ -29,11 +23,7 @@ using namespace testing_support;
 using brevane::SimdLevel;
 using brevane::WideningEngine;
 
-#if BREVANE_ENGINE_ONLY
-using ScopedFlushDenormals = brevane::ScopedFlushDenormals; // the LV2 plug-in's, the same bits
-#else
-using ScopedFlushDenormals = juce::ScopedNoDenormals; // the plug-in's own
-#endif
+using brevane::ScopedFlushDenormals;
 
 namespace
 {
@@ -432,28 +422,6 @@ TEST (EngineRecovery, NonFiniteInputLeavesLaterBlocksFinite)
                 }
             }
 }
-
-#if ! BREVANE_ENGINE_ONLY
-// The same through the plug-in's processor, with a whole block of NaN on a mono input.
-TEST (EngineRecovery, ProcessorRecoversFromANaNBlock)
-{
-    ProcessorHarness harness (1, 44100.0);
-    harness.setAmount (1.0f);
-    const auto in = noise (1, 4096, 31u);
-    harness.run (in, 0, 512);
-    const Channels nan (1, std::vector<float> (512, std::numeric_limits<float>::quiet_NaN()));
-    harness.run (nan, 0, 512);
-    for (int pos = 512; pos < 4096; pos += 512)
-    {
-        const auto out = harness.run (in, pos, 512);
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (float v : out[ch])
-                ASSERT_TRUE (std::isfinite (v)) << "block at " << pos;
-    }
-}
-
-#endif
-
 namespace
 {
 // The interpolation as the definition orders it, tap by tap: p x weight x three factors.
