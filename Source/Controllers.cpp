@@ -343,6 +343,13 @@ void WideSlider::focusGained (FocusChangeType cause)
 
 void WideSlider::focusLost (FocusChangeType) { repaint(); }
 
+void WideSlider::focusFromKeyboard()
+{
+    keyboardFocusShown = true;
+    grabKeyboardFocus();
+    repaint();
+}
+
 // The value in the label's percent units, as the page reports it (0 to 200, steps of 1).
 class WideSlider::AccessibleValue : public juce::AccessibilityValueInterface
 {

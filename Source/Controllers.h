@@ -53,6 +53,8 @@ public:
     void timerCallback() override;
 
     bool keyPressed (const juce::KeyPress&) override;
+    // Takes the focus as Tab gives it, ring shown, where the framework cannot move it by Tab.
+    void focusFromKeyboard();
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;

@@ -219,6 +219,23 @@ TEST_F (WidthControlKeys, FocusRingForTheKeyboardOnly)
     EXPECT_FALSE (slider.hasKeyboardFocus (false));
     EXPECT_EQ (ringPixels(), 0);
 
+    // Tab while the window itself holds the focus, or nothing does: the framework has no sibling to
+    // move to from there; the editor sends it to the control.
+    for (bool windowFocused : { true, false })
+    {
+        window->setWantsKeyboardFocus (windowFocused);
+        if (windowFocused)
+            window->grabKeyboardFocus();
+        else
+            juce::Component::unfocusAllComponents();
+        ASSERT_FALSE (slider.hasKeyboardFocus (false));
+        EXPECT_TRUE (press (juce::KeyPress::tabKey)) << windowFocused;
+        EXPECT_TRUE (slider.hasKeyboardFocus (false)) << windowFocused;
+        EXPECT_EQ (ringPixels(), ring) << windowFocused;
+        press (juce::KeyPress::tabKey); // on to the about button, by the framework's order
+        EXPECT_TRUE (editor.getAboutButton().hasKeyboardFocus (false)) << windowFocused;
+    }
+
     // Clicked first, then a key: the ring shows, and the mouse takes it away again.
     click ({ 150.0f, 90.0f });
     EXPECT_EQ (ringPixels(), 0);
