@@ -282,13 +282,19 @@ void WideSlider::writeTyped (const juce::String& text)
         writeLimited (static_cast<double> (stringToVal (typed)));
 }
 
+// Return and Escape hand the focus back to the control after keyboard use: its ring shows.
 void WideSlider::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     writeTyped (textEditor.getText());
+    keyboardFocusShown = true;
     closeEntry();
 }
 
-void WideSlider::textEditorEscapeKeyPressed (juce::TextEditor&) { closeEntry(); }
+void WideSlider::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    keyboardFocusShown = true;
+    closeEntry();
+}
 void WideSlider::textEditorFocusLost (juce::TextEditor&) { closeEntry(); }
 
 //==============================================================================

@@ -191,6 +191,40 @@ TEST_F (WidthControlKeys, ReturnOpensTheEntryField)
     EXPECT_EQ (processor.amountParam->get(), 0.745f);
 }
 
+// The field's Return or Escape is keyboard use, however the field was opened: the focus comes back
+// to the control with its ring; a click elsewhere closes the field without one.
+TEST_F (WidthControlKeys, RingAfterTheEntryFieldFollowsTheLastInput)
+{
+    const juce::Point<float> valueBox { 315.0f, 75.0f };
+    auto openByDoubleClick = [&]
+    {
+        click (valueBox);
+        click (valueBox); // the framework sees the second click as a double-click
+        ASSERT_EQ (slider.getEntryField().getParentComponent(), &slider);
+        ASSERT_TRUE (slider.getEntryField().hasKeyboardFocus (false));
+    };
+    auto ringShown = [&]
+    {
+        const auto image = snapshot (slider);
+        return image.getPixelAt (1, 67).getAlpha() > 0x40;
+    };
+
+    for (int closingKey : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        openByDoubleClick();
+        press (closingKey);
+        drainMessages();
+        EXPECT_TRUE (slider.hasKeyboardFocus (false)) << closingKey;
+        EXPECT_TRUE (ringShown()) << closingKey;
+    }
+
+    openByDoubleClick();
+    click ({ 480.0f, 90.0f }); // a press on the strokes takes the focus from the field
+    EXPECT_EQ (slider.getEntryField().getParentComponent(), nullptr);
+    EXPECT_TRUE (slider.hasKeyboardFocus (false));
+    EXPECT_FALSE (ringShown());
+}
+
 // The focus ring shows when the focus arrives by Tab or a key is used, not after a mouse click,
 // and goes with the focus.
 TEST_F (WidthControlKeys, FocusRingForTheKeyboardOnly)

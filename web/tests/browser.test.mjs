@@ -245,6 +245,7 @@ test('keys move the control by the editor\'s steps; its focus ring is for the ke
   await page.keyboard.press('Enter');
   assert.equal(await shown(), '40%');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'width-control');
+  assert.match(await ring(), /inset/); // back after keyboard use, with the ring
 
   // The ring: not after a click, drawn when the focus comes by Tab, gone again at the next click.
   await page.focus('#play');
