@@ -17,6 +17,33 @@ const juce::Colour darkStroke (0xff354657);
 const juce::Colour litInner (0xff40b6ff);
 const juce::Colour litOuter (0xffaee0ff);
 const juce::Colour labelColour (0xff40b6ff);
+const juce::Colour focusRing (0x6640b6ff); // the lit colour, faint: the page draws the same ring
+
+// The label: twice the value, in percent.
+juce::String labelText (float value) { return juce::String (juce::roundToInt (value * 200.0f)) + "%"; }
+
+// Screen readers read the control as a slider named after the parameter, with the label's text.
+class SliderAccessibility : public juce::AccessibilityHandler
+{
+public:
+    SliderAccessibility (WideSlider& slider, std::unique_ptr<juce::AccessibilityValueInterface> value) :
+        juce::AccessibilityHandler (slider, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+                                    Interfaces { std::move (value) }),
+        owner (slider)
+    {
+    }
+
+    juce::String getTitle() const override { return owner.getTooltip(); }
+    juce::String getHelp() const override
+    {
+        return "Drag a wing outwards to widen, or the value up and down; double-click to return to 100%. "
+               "Keys: arrows move it by 1%, Page Up and Page Down (or Shift with an arrow) by 10%, "
+               "Home goes to 0% and End to 200%; Return types a value.";
+    }
+
+private:
+    WideSlider& owner;
+};
 
 juce::ColourGradient twoStop (juce::Colour from, juce::Colour to)
 {
@@ -133,6 +160,13 @@ void WideSlider::paint (juce::Graphics& g)
     for (const auto& fill : fills)
         g.fillPath (*fill.second);
 
+    // Along the edges of the channel the control covers, clear of every stroke.
+    if (keyboardFocusShown && hasKeyboardFocus (false))
+    {
+        g.setColour (focusRing);
+        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 5.0f, 2.0f);
+    }
+
     if (textEditor.isShowing())
         return;
 
@@ -143,7 +177,7 @@ void WideSlider::paint (juce::Graphics& g)
 
 bool WideSlider::hitTest (int x, int y) { return hitPath.contains (static_cast<float> (x), static_cast<float> (y)); }
 
-juce::String WideSlider::getValString() { return juce::String (juce::roundToInt (curVal * 200.0f)) + "%"; }
+juce::String WideSlider::getValString() { return labelText (curVal); }
 
 void WideSlider::timerCallback()
 {
@@ -153,6 +187,8 @@ void WideSlider::timerCallback()
     curVal = v;
     placeEdges();
     repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 //==============================================================================
@@ -175,6 +211,7 @@ void WideSlider::mouseExit (const juce::MouseEvent&)
 
 void WideSlider::mouseDown (const juce::MouseEvent&)
 {
+    keyboardFocusShown = false;
     dragStartVal = param->get();
     param->beginChangeGesture();
 }
@@ -232,20 +269,118 @@ float WideSlider::stringToVal (juce::String text)
     return static_cast<float> (static_cast<double> (typed) * 0.005);
 }
 
+// One complete host gesture, or nothing when the limited value is the current one.
+void WideSlider::writeLimited (double v)
+{
+    param->setAndNotifyOnce (v < minVal ? minVal : (v > maxVal ? maxVal : static_cast<float> (v)));
+}
+
+void WideSlider::writeTyped (const juce::String& text)
+{
+    const auto typed = text.retainCharacters (numberCharacters);
+    if (typed.isNotEmpty())
+        writeLimited (static_cast<double> (stringToVal (typed)));
+}
+
+// Return and Escape hand the focus back to the control after keyboard use: its ring shows.
 void WideSlider::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    const auto typed = textEditor.getText().retainCharacters (numberCharacters);
-    if (typed.isNotEmpty())
-    {
-        const auto v = static_cast<double> (stringToVal (typed));
-        const auto limited = v < minVal ? minVal : (v > maxVal ? maxVal : static_cast<float> (v));
-        param->setAndNotifyOnce (limited);
-    }
+    writeTyped (textEditor.getText());
+    keyboardFocusShown = true;
     closeEntry();
 }
 
-void WideSlider::textEditorEscapeKeyPressed (juce::TextEditor&) { closeEntry(); }
+void WideSlider::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    keyboardFocusShown = true;
+    closeEntry();
+}
 void WideSlider::textEditorFocusLost (juce::TextEditor&) { closeEntry(); }
+
+//==============================================================================
+// A slider's keys: each press is its own host gesture, from the parameter's current value, so a
+// key after a host's change starts from what the host set. Shortcuts with Ctrl or Alt are left to
+// the host.
+bool WideSlider::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown())
+        return false;
+
+    const int code = key.getKeyCode();
+    const double arrow = mods.isShiftDown() ? largeStep : smallStep;
+    const double now = param->get();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        writeLimited (now + arrow);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        writeLimited (now - arrow);
+    else if (code == juce::KeyPress::pageUpKey)
+        writeLimited (now + largeStep);
+    else if (code == juce::KeyPress::pageDownKey)
+        writeLimited (now - largeStep);
+    else if (code == juce::KeyPress::homeKey)
+        writeLimited (minVal);
+    else if (code == juce::KeyPress::endKey)
+        writeLimited (maxVal);
+    else if (code == juce::KeyPress::returnKey)
+        openEntry();
+    else
+        return false;
+
+    if (! keyboardFocusShown)
+    {
+        keyboardFocusShown = true;
+        repaint();
+    }
+    return true;
+}
+
+// The ring is for keyboard users: focus by Tab shows it, focus by a click hides it, and a focus
+// handed back directly (the entry field closing) keeps what the user last did.
+void WideSlider::focusGained (FocusChangeType cause)
+{
+    if (cause == focusChangedByTabKey)
+        keyboardFocusShown = true;
+    else if (cause == focusChangedByMouseClick)
+        keyboardFocusShown = false;
+    repaint();
+}
+
+void WideSlider::focusLost (FocusChangeType) { repaint(); }
+
+void WideSlider::focusFromKeyboard()
+{
+    keyboardFocusShown = true;
+    grabKeyboardFocus();
+    repaint();
+}
+
+// The value in the label's percent units, as the page reports it (0 to 200, steps of 1).
+class WideSlider::AccessibleValue : public juce::AccessibilityValueInterface
+{
+public:
+    explicit AccessibleValue (WideSlider& s) : slider (s) {}
+
+    bool isReadOnly() const override { return false; }
+    double getCurrentValue() const override { return static_cast<double> (slider.param->get()) * 200.0; }
+    juce::String getCurrentValueAsString() const override { return labelText (slider.param->get()); }
+    void setValue (double percent) override { slider.writeLimited (percent * 0.005); }
+    void setValueAsString (const juce::String& text) override { slider.writeTyped (text); }
+    AccessibleValueRange getRange() const override
+    {
+        return { { static_cast<double> (slider.minVal) * 200.0, static_cast<double> (slider.maxVal) * 200.0 },
+                 smallStep * 200.0 };
+    }
+
+private:
+    WideSlider& slider;
+};
+
+std::unique_ptr<juce::AccessibilityHandler> WideSlider::createAccessibilityHandler()
+{
+    return std::make_unique<SliderAccessibility> (*this, std::make_unique<AccessibleValue> (*this));
+}
 
 //==============================================================================
 AboutScreen::AboutScreen() : linkButton (juce::String()), closeButton (juce::String())

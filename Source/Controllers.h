@@ -19,7 +19,8 @@ std::function<juce::Image (const void* data, int size)>& pictureLoader();
 
 // The width control: a bow-tie of 88 diagonal strokes, lit outwards from the centre as the value
 // grows, with a value box in the middle. It writes the parameter through its notifying setters and
-// learns of every change, its own included, only through its timer.
+// learns of every change, its own included, only through its timer. Once focused it takes a
+// slider's keys, and it reports itself to screen readers as a slider with the label's text.
 class WideSlider : public juce::Component,
                    public juce::Timer,
                    public juce::TextEditor::Listener,
@@ -51,6 +52,17 @@ public:
 
     void timerCallback() override;
 
+    bool keyPressed (const juce::KeyPress&) override;
+    // Takes the focus as Tab gives it, ring shown, where the framework cannot move it by Tab.
+    void focusFromKeyboard();
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // What one key press moves: 1 and 10 on the label's percent scale, which shows twice the value.
+    static constexpr double smallStep = 0.005;
+    static constexpr double largeStep = 0.05;
+
     // Characters a typed or shown value may keep; Return writes only when the field holds one.
     static constexpr const char* numberCharacters = "-01234567890.";
 
@@ -62,10 +74,14 @@ public:
     const juce::TextEditor& getEntryField() const noexcept { return textEditor; }
 
 private:
+    class AccessibleValue;
+
     void updateZone (const juce::MouseEvent&);
     void placeEdges();
     void openEntry();
     void closeEntry();
+    void writeLimited (double v);
+    void writeTyped (const juce::String& text);
 
     float curVal = -1.0f;
     float dragStartVal = 0.0f;
@@ -84,6 +100,9 @@ private:
 
     QuonParamFloat* param;
     juce::TextEditor textEditor;
+
+    // Whether the focus ring shows: the focus came by Tab or a key was used, and no mouse press since.
+    bool keyboardFocusShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WideSlider)
 };

@@ -44,9 +44,39 @@ BrevaneAudioProcessorEditor::BrevaneAudioProcessorEditor (BrevaneAudioProcessor&
 
     wideSlider.setBounds (9, 76, 630, 134);
     addAndMakeVisible (wideSlider);
+    listenAtTopLevel();
 }
 
-BrevaneAudioProcessorEditor::~BrevaneAudioProcessorEditor() = default;
+BrevaneAudioProcessorEditor::~BrevaneAudioProcessorEditor()
+{
+    if (keyHost != nullptr)
+        keyHost->removeKeyListener (&tabIntoControl);
+}
+
+void BrevaneAudioProcessorEditor::parentHierarchyChanged() { listenAtTopLevel(); }
+
+void BrevaneAudioProcessorEditor::listenAtTopLevel()
+{
+    auto* top = getTopLevelComponent();
+    if (top == keyHost.getComponent())
+        return;
+    if (keyHost != nullptr)
+        keyHost->removeKeyListener (&tabIntoControl);
+    keyHost = top;
+    top->addKeyListener (&tabIntoControl);
+}
+
+bool BrevaneAudioProcessorEditor::TabIntoControl::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.isKeyCode (juce::KeyPress::tabKey) || editor.aboutScreen.getParentComponent() != nullptr
+        || ! editor.wideSlider.isShowing())
+        return false;
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused->getParentComponent() != nullptr)
+        return false; // the framework's own Tab order applies
+    editor.wideSlider.focusFromKeyboard();
+    return true;
+}
 
 void BrevaneAudioProcessorEditor::paint (juce::Graphics& g)
 {

@@ -20,6 +20,7 @@ public:
     void resized() override;
     int getControlParameterIndex (juce::Component&) override;
     void buttonClicked (juce::Button*) override;
+    void parentHierarchyChanged() override;
 
     // For the editor's tests.
     WideSlider& getWideSlider() noexcept { return wideSlider; }
@@ -28,7 +29,17 @@ public:
     QuonLnF& getTheme() const noexcept { return *lnf; }
 
 private:
+    // Tab while the window's own frame holds the focus (nothing inside it has it) goes to the width
+    // control: the framework moves the focus by Tab only from a focused child to its siblings.
+    struct TabIntoControl : juce::KeyListener
+    {
+        explicit TabIntoControl (BrevaneAudioProcessorEditor& e) : editor (e) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+        BrevaneAudioProcessorEditor& editor;
+    };
+
     void drawBackground (juce::Graphics&);
+    void listenAtTopLevel();
 
     [[maybe_unused]] BrevaneAudioProcessor& processorRef; // kept, not used after construction
     // First: the theme must exist before every component and outlive them all.
@@ -38,6 +49,8 @@ private:
     juce::Image scaledBackground; // backgroundImage as last drawn at a whole-number display scale
     juce::ImageButton aboutButton;
     AboutScreen aboutScreen;
+    TabIntoControl tabIntoControl { *this };
+    juce::Component::SafePointer<juce::Component> keyHost; // where tabIntoControl listens
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneAudioProcessorEditor)
 };

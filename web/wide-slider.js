@@ -14,6 +14,7 @@ const litInner = '#40b6ff';
 const litOuter = '#aee0ff';
 const labelColour = '#40b6ff';
 const labelHover = '#9fdaff'; // the label colour made brighter by 1, as the editor's hover shows it
+const smallStep = 0.005, largeStep = 0.05; // one key press: 1 and 10 of the shown percent
 
 // The framework rounds a float to int through a double: nearest, ties to even.
 function roundToInt(x) {
@@ -137,6 +138,7 @@ export class WideSlider {
       if (this.hoverZone < 0) return; // any button drags, as in the editor
       e.preventDefault();
       el.focus();
+      this.showFocusRing(false);
       el.setPointerCapture(e.pointerId);
       this.drag = { x: p.fx, y: p.fy, start: this.value };
       this.paint();
@@ -162,6 +164,9 @@ export class WideSlider {
       if (this.hitTest(p.x, p.y)) e.preventDefault(); // the control has no menu; a right-drag drags
     });
     el.addEventListener('keydown', (e) => this.key(e));
+    // The ring is for keyboard users, as in the editor: focus by Tab shows it (the browser's own
+    // judgement, :focus-visible), a press hides it, a key used on the control shows it again.
+    el.addEventListener('focus', () => this.showFocusRing(el.matches(':focus-visible')));
     this.entry.addEventListener('keydown', (e) => {
       if (e.key === 'Enter') {
         const v = typedValue(this.entry.value);
@@ -189,15 +194,23 @@ export class WideSlider {
     this.setValue(v);
   }
 
+  // A slider's keys, with the editor's steps: 1 and 10 of the shown percent. Shortcuts with
+  // Ctrl, Alt or Meta are the browser's.
   key(e) {
-    const step = e.shiftKey ? 0.05 : 0.005; // 10 or 1 of the shown percent
-    const moves = { ArrowUp: step, ArrowRight: step, ArrowDown: -step, ArrowLeft: -step, PageUp: 0.05, PageDown: -0.05 };
+    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    const arrow = e.shiftKey ? largeStep : smallStep;
+    const moves = { ArrowUp: arrow, ArrowRight: arrow, ArrowDown: -arrow, ArrowLeft: -arrow, PageUp: largeStep, PageDown: -largeStep };
     if (e.key in moves) this.setValue(f32(this.value + moves[e.key]));
-    else if (e.key === 'Home') this.setValue(0.5);
+    else if (e.key === 'Home') this.setValue(0);
     else if (e.key === 'End') this.setValue(1);
     else if (e.key === 'Enter') this.openEntry();
     else return;
     e.preventDefault();
+    this.showFocusRing(true);
+  }
+
+  showFocusRing(show) {
+    this.element.classList.toggle('keyboard-focus', show);
   }
 
   openEntry() {

@@ -4,8 +4,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Drives the Standalone in a real window under a virtual X server, the way a user would.
-#   standalone.sh check <app>            drag the left wing, double-click to reset; checks the
-#                                        picture and the saved setting (exit 1 on a failure)
+#   standalone.sh check <app>            drag the left wing, double-click to reset, End, Home and
+#                                        Page Up on the keyboard; checks the picture and the saved
+#                                        setting (exit 1 on a failure)
 #   standalone.sh shoot <app> <out.png>  a screenshot of the editor with Amount about 0.6
 #   standalone.sh chrome <app> [out.png] checks that the window shows no notice bar (the player
 #                                        needs no live input) and that the player's own buttons are
@@ -110,6 +111,22 @@ shot "$work/reset.png"
 o2=$(blue "$work/reset.png" "${outer[@]}")
 i2=$(blue "$work/reset.png" "${inner[@]}")
 check "a double-click reset: outer strokes dark again (blue $o2), inner lit (blue $i2)" "[ $o2 -lt 120 ] && [ $i2 -gt 150 ]"
+
+# Keys as the system delivers them: the double-click left the focus on the control.
+xdotool key End; sleep 0.5; shot "$work/end.png"
+o3=$(blue "$work/end.png" "${outer[@]}")
+xdotool key Home; sleep 0.5; shot "$work/home.png"
+i3=$(blue "$work/home.png" "${inner[@]}")
+check "End lit the outer strokes (blue $o3), Home darkened the inner ones (blue $i3)" "[ $o3 -gt 150 ] && [ $i3 -lt 120 ]"
+for _ in $(seq 1 10); do xdotool key Page_Up; sleep 0.05; done
+sleep 0.5; shot "$work/keys.png"
+o4=$(blue "$work/keys.png" "${outer[@]}")
+i4=$(blue "$work/keys.png" "${inner[@]}")
+check "ten Page Up from 0% gave 100%: outer dark (blue $o4), inner lit (blue $i4)" "[ $o4 -lt 120 ] && [ $i4 -gt 150 ]"
+# the steps add up in single precision (0.50000006 here): the reset gives the exact middle again
+move 150 166; sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+move 600 230; sleep 0.3
 
 # close through the window's own button, so that the Standalone saves its setting
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)); sleep 0.2; xdotool click 1

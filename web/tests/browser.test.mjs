@@ -162,7 +162,7 @@ test('screenshots at 1x and 2x', async () => {
   assert.ok(existsSync(join(shots, 'web-editor-2x.png')));
 });
 
-test('drags, double-clicks and keys give the editor\'s values', async () => {
+test('drags and double-clicks give the editor\'s values', async () => {
   // The editor's arithmetic: 2 / 630 of the range per pixel, from the value at the press.
   const cases = [
     { name: 'right wing, 63 px outwards', from: [450, 100], moves: [[63, 0]], want: '140%' },
@@ -188,16 +188,83 @@ test('drags, double-clicks and keys give the editor\'s values', async () => {
   await page.keyboard.type('150');
   await page.keyboard.press('Enter');
   assert.equal(await shown(), '150%');
+  assert.deepEqual(problems, []);
+});
 
+test('keys move the control by the editor\'s steps; its focus ring is for the keyboard only', async () => {
+  const value = () => page.$eval('#width-control', (e) => Number(e.dataset.value));
+  const ring = () => page.$eval('#width-control', (e) => getComputedStyle(e).boxShadow);
+  async function press(key, shift = false) {
+    if (shift) await page.keyboard.down('Shift');
+    await page.keyboard.press(key);
+    if (shift) await page.keyboard.up('Shift');
+  }
+
+  // The steps are 1 and 10 of the shown percent (0.005 and 0.05), added in single precision as
+  // the editor adds them; Home and End go to the ends.
+  const cases = [
+    { from: '100%', key: 'ArrowUp', want: '101%', exact: 0.505 },
+    { from: '100%', key: 'ArrowRight', want: '101%' },
+    { from: '100%', key: 'ArrowDown', want: '99%', exact: 0.495 },
+    { from: '100%', key: 'ArrowLeft', want: '99%' },
+    { from: '100%', key: 'ArrowUp', shift: true, want: '110%', exact: 0.55 },
+    { from: '100%', key: 'ArrowLeft', shift: true, want: '90%' },
+    { from: '100%', key: 'PageUp', want: '110%' },
+    { from: '100%', key: 'PageDown', want: '90%', exact: 0.45 },
+    { from: '100%', key: 'Home', want: '0%', exact: 0 },
+    { from: '100%', key: 'End', want: '200%', exact: 1 },
+    { from: '0%', key: 'ArrowDown', want: '0%', exact: 0 },
+    { from: '0%', key: 'PageDown', want: '0%', exact: 0 },
+    { from: '200%', key: 'ArrowUp', want: '200%', exact: 1 },
+  ];
+  for (const c of cases) {
+    const name = `${c.shift ? 'Shift+' : ''}${c.key} from ${c.from}`;
+    await doubleClick(450, 100); // 100%, and the control has the focus
+    if (c.from === '0%') await press('Home');
+    if (c.from === '200%') await press('End');
+    assert.equal(await shown(), c.from, name);
+    await press(c.key, c.shift);
+    assert.equal(await shown(), c.want, name);
+    if (c.exact !== undefined) assert.equal(await value(), Math.fround(c.exact), name);
+  }
+  // Steps add up from where the value stands, with nothing lost at the ends: 200 down from 200%.
+  for (let i = 0; i < 205; ++i) await page.keyboard.press('ArrowDown');
+  assert.equal(await shown(), '0%');
+
+  // Ctrl with an arrow is the browser's.
+  await press('End');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.up('Control');
+  assert.equal(await shown(), '200%');
+
+  // Return opens the field; its Return gives the focus back to the control.
+  await press('Enter');
+  await page.waitForSelector('#value-entry:not([hidden])');
+  await page.keyboard.type('40');
+  await page.keyboard.press('Enter');
+  assert.equal(await shown(), '40%');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'width-control');
+  assert.match(await ring(), /inset/); // back after keyboard use, with the ring
+
+  // The ring: not after a click, drawn when the focus comes by Tab, gone again at the next click.
+  await page.focus('#play');
   await doubleClick(450, 100);
-  await page.focus('#width-control');
-  await page.keyboard.press('ArrowUp');
-  assert.equal(await shown(), '101%');
-  await page.keyboard.press('ArrowLeft');
-  await page.keyboard.press('ArrowLeft');
-  assert.equal(await shown(), '99%');
-  await page.keyboard.press('Home');
-  assert.equal(await shown(), '100%');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'width-control');
+  assert.equal(await ring(), 'none');
+  await page.focus('#play');
+  await press('Tab', true); // back from the Play button
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'width-control');
+  const shownRing = await ring();
+  assert.match(shownRing, /rgba\(64, 182, 255, 0\.4\).*inset/);
+  const p = await at(450, 100);
+  await page.mouse.click(p.x, p.y);
+  assert.equal(await ring(), 'none');
+  await press('ArrowUp'); // keyboard use brings it back
+  assert.equal(await ring(), shownRing);
+  await page.focus('#play');
+  assert.equal(await ring(), 'none'); // and it goes with the focus
+  await doubleClick(450, 100); // 100% for what follows
   assert.deepEqual(problems, []);
 });
 
