@@ -31,7 +31,7 @@ void RunLoop::Block::play (std::uint32_t from, std::uint32_t to, float amount) n
     {
         // A host's usual block goes to the engine in one call.
         if (frames <= piece)
-            engine.process (p.inL + from, p.inR + from, p.outL + from, p.outR + from, static_cast<int> (frames));
+            run.engine.process (p.inL + from, p.inR + from, p.outL + from, p.outR + from, static_cast<int> (frames));
         else
             run.processInPieces (p.inL + from, p.inR + from, p.outL + from, p.outR + from, frames);
         return;
