@@ -10,7 +10,7 @@ cmake --install "$build" --prefix "$stage" --strip --component brevane >/dev/nul
 
 # The same commit gives the same installer and zip (docs/REPRODUCIBLE.md): every staged file gets
 # the commit's time and modes that do not follow the umask, the zip lists its entries sorted, and
-# its DOS times are written in UTC whatever the builder's time zone.
+# its DOS times are written in UTC whatever the builder's time zone and user.
 source_dir="$(cd "$(dirname "$script")/../.." && pwd)"
 epoch="$(bash "$source_dir/scripts/source-date-epoch.sh" "$source_dir")"
 export SOURCE_DATE_EPOCH="$epoch"
@@ -28,10 +28,8 @@ zip="$build/$base.zip"
 rm -rf "$build/zip-root" "$zip"
 mkdir -p "$build/zip-root"
 cp -a "$stage" "$build/zip-root/$base"
-(cd "$build/zip-root" && find "$base" -type f | LC_ALL=C sort > ../zip-files.txt &&
-  TZ=UTC cmake -E tar cf "$zip" --format=zip --mtime="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')" \
-    --files-from=../zip-files.txt)
-rm -f "$build/zip-files.txt"
+# zip -X leaves out the owner's user and group ids, -D the folder entries (unpacking makes them).
+(cd "$build/zip-root" && find "$base" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -9 "$zip" -@)
 rm -rf "$build/zip-root"
 
 echo "windows-package: $installer ($(du -k "$installer" | cut -f1) KiB), $zip ($(du -k "$zip" | cut -f1) KiB)"
