@@ -20,6 +20,9 @@
 #   scripts/reproducible-check.sh --self-test   the check must catch a build folder and a time let
 #                                               into the renderer (BREVANE_REPRODUCIBLE_TEST_LEAK)
 #   REPRO_WORK=dir      scratch folder (default: a new one under /tmp); kept when a check fails
+#   REPRO_CACHE=1       the second build uses the compiler cache too (and the caller's user id):
+#                       much quicker once the cache is warm, but it checks linking and packaging
+#                       only, since a cached object would hide a compiler output that differs
 #   REPRO_JOBS=n        parallel compile jobs (default: nproc)
 # Needs scripts/setup.sh --reproducible (and --arm64 for the arm64 part).
 set -euo pipefail
@@ -139,7 +142,7 @@ second_src="$second_out/elsewhere/brevane-clone"
 mkdir -p "$second_out/home"
 clone 077 "$second_src"
 ccache_disable=1 ccache_dir=""
-if [ $self_test = 1 ]; then
+if [ $self_test = 1 ] || [ -n "${REPRO_CACHE:-}" ]; then
   ccache_disable="" other_uid=""
   ccache_dir="$(ccache -k cache_dir 2>/dev/null || true)"
 fi
@@ -184,9 +187,22 @@ for pair in "${differing[@]}"; do
   echo
   echo "reproducible-check: $(basename "$a") differs; diffoscope's whole report: $report"
   diffoscope --no-progress --text "$report" "$a" "$b" >/dev/null 2>&1 || true
-  # Where: the members diffoscope descends into (its ├── lines), then the first changed lines.
-  grep -E '├── ' "$report" | sed -E 's/^[│ ]*├── //' | awk '!seen[$0]++' | head -n 12 | sed 's/^/    in: /'
-  grep -E '^[│ ]*[-+][^-+]' "$report" | head -n 6 | sed -E 's/^[│ ]*/    /'
+  # Where: for each place with differing lines, the chain of members diffoscope went down (its
+  # "├── name" lines, one level per "│"), then the first differing lines themselves.
+  awk -v limit=10 '
+    /├── / {
+      prefix = substr($0, 1, index($0, "├── ") - 1)
+      depth = gsub(/│/, "", prefix)
+      stack[depth] = substr($0, index($0, "├── ") + length("├── "))
+      current = depth; inside = 1; shown = 0; next
+    }
+    inside && !shown && /^[│ ]*[-+@┄]/ {
+      chain = stack[0]
+      for (i = 1; i <= current; i++) chain = chain " › " stack[i]
+      if (!(chain in seen)) { seen[chain] = 1; print "    at: " chain; if (++count >= limit) exit }
+      shown = 1
+    }' "$report"
+  grep -E '^[│ ]+[-+][^-+]' "$report" | grep -v 'file list' | head -n 6 | sed -E 's/^[│ ]*/    /' | cut -c1-160
 done
 
 total=$(( $(date +%s) - started ))
