@@ -17,10 +17,11 @@
 set(BREVANE_REPRODUCIBLE_TEST_LEAK "$ENV{BREVANE_REPRODUCIBLE_TEST_LEAK}" CACHE STRING
     "Self-test of make reproducible-check only: let the build path and time into a binary")
 
+# C and C++ only: the Windows resource compiler gets the compile options too.
 add_compile_options(
-    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>"
     # After the source folder's map, so that it wins for a build folder inside the sources.
-    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
 
 # The release's date in the form the compiler gives __DATE__ ("Dec 13 2026", day padded with a
 # space) and __TIME__.
