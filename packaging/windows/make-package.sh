@@ -4,16 +4,18 @@
 set -euo pipefail
 build="$1" version="$2" base="$3" script="$4"
 
+# The same commit gives the same installer and zip (docs/REPRODUCIBLE.md): the stripped binaries'
+# PE headers (strip stamps them with SOURCE_DATE_EPOCH, else with the time it runs) and every
+# staged file get the commit's time, modes do not follow the umask, the zip lists its entries
+# sorted, and its DOS times are written in UTC whatever the builder's time zone and user.
+source_dir="$(cd "$(dirname "$script")/../.." && pwd)"
+epoch="$(bash "$source_dir/scripts/source-date-epoch.sh" "$source_dir")"
+export SOURCE_DATE_EPOCH="$epoch"
+
 stage="$build/windows-stage"
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" --strip --component brevane >/dev/null
 
-# The same commit gives the same installer and zip (docs/REPRODUCIBLE.md): every staged file gets
-# the commit's time and modes that do not follow the umask, the zip lists its entries sorted, and
-# its DOS times are written in UTC whatever the builder's time zone and user.
-source_dir="$(cd "$(dirname "$script")/../.." && pwd)"
-epoch="$(bash "$source_dir/scripts/source-date-epoch.sh" "$source_dir")"
-export SOURCE_DATE_EPOCH="$epoch"
 chmod -R u+rwX,go=u,go-w "$stage"
 find "$stage" -exec touch -h -d "@$epoch" {} +
 # The installed size from the files' own sizes: du's count of blocks follows the file system.
