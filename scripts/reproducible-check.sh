@@ -20,7 +20,8 @@
 #   scripts/reproducible-check.sh --self-test   the check must catch a build folder and a time let
 #                                               into the renderer (BREVANE_REPRODUCIBLE_TEST_LEAK)
 #   REPRO_WORK=dir      scratch folder (default: a new one under /tmp); kept when a check fails
-#   REPRO_CACHE=1       the second build uses the compiler cache too (and the caller's user id):
+#   REPRO_CACHE=1       the second build uses the compiler cache too (and the caller's user id and
+#                       locale):
 #                       much quicker once the cache is warm, but it checks linking and packaging
 #                       only, since a cached object would hide a compiler output that differs
 #   REPRO_JOBS=n        parallel compile jobs (default: nproc)
@@ -141,9 +142,10 @@ second_out="$work/second-build"
 second_src="$second_out/elsewhere/brevane-clone"
 mkdir -p "$second_out/home"
 clone 077 "$second_src"
-ccache_disable=1 ccache_dir=""
+ccache_disable=1 ccache_dir="" second_locale=(LANG=fr_FR.UTF-8 LANGUAGE=fr)
 if [ $self_test = 1 ] || [ -n "${REPRO_CACHE:-}" ]; then
-  ccache_disable="" other_uid=""
+  # ccache keys on the locale (it keeps the compiler's messages): the same one, or nothing hits.
+  ccache_disable="" other_uid="" second_locale=(LC_ALL=C.UTF-8)
   ccache_dir="$(ccache -k cache_dir 2>/dev/null || true)"
 fi
 as_other=()
@@ -152,7 +154,7 @@ if [ -n "$other_uid" ]; then
   as_other=(setpriv "--reuid=$other_uid" "--regid=$other_uid" --clear-groups)
 fi
 if ! "${as_other[@]}" env -i PATH="$PATH" HOME="$second_out/home" USER=builder LOGNAME=builder \
-       TZ=Pacific/Kiritimati LANG=fr_FR.UTF-8 LANGUAGE=fr ${ccache_disable:+CCACHE_DISABLE=1} ${ccache_dir:+CCACHE_DIR="$ccache_dir"} \
+       TZ=Pacific/Kiritimati "${second_locale[@]}" ${ccache_disable:+CCACHE_DISABLE=1} ${ccache_dir:+CCACHE_DIR="$ccache_dir"} \
        BREVANE_REPRODUCIBLE_TEST_LEAK="$leak" repo="$repo" commit="$commit" jobs="$jobs" \
        windows_deps="$windows_deps" parts_list="$parts_list" \
        bash -c "umask 077; $(declare -f build); build '$second_out' '$second_src'"; then
