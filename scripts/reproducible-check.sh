@@ -145,7 +145,7 @@ clone 077 "$second_src"
 ccache_disable=1 ccache_dir="" second_locale=(LANG=fr_FR.UTF-8 LANGUAGE=fr)
 if [ $self_test = 1 ] || [ -n "${REPRO_CACHE:-}" ]; then
   # ccache keys on the locale (it keeps the compiler's messages): the same one, or nothing hits.
-  ccache_disable="" other_uid="" second_locale=(LC_ALL=C.UTF-8)
+  ccache_disable="" other_uid="" second_locale=(LC_ALL=C.UTF-8 ${LANG:+LANG="$LANG"})
   ccache_dir="$(ccache -k cache_dir 2>/dev/null || true)"
 fi
 as_other=()
