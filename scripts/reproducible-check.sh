@@ -92,23 +92,23 @@ build() {
   for part in $parts_list; do
     case "$part" in
       linux)
-        cmake -S "$src" -B "$src/build" "${common[@]}"
-        cmake --build "$src/build" -j "$jobs"
-        cmake --build "$src/build" --target package
-        ls "$src"/build/brevane_*.deb "$src"/build/brevane-*.tar.gz >> "$out/packages" ;;
+        cmake -S "$src" -B "$src/build" "${common[@]}" || return 1
+        cmake --build "$src/build" -j "$jobs" || return 1
+        cmake --build "$src/build" --target package || return 1
+        ls "$src"/build/brevane_*.deb "$src"/build/brevane-*.tar.gz >> "$out/packages" || return 1 ;;
       arm64)
         cmake -S "$src" -B "$src/build-arm64" "${common[@]}" \
-          -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-aarch64-linux-gnu.cmake"
-        cmake --build "$src/build-arm64" -j "$jobs"
-        cmake --build "$src/build-arm64" --target package
-        ls "$src"/build-arm64/brevane_*.deb "$src"/build-arm64/brevane-*.tar.gz >> "$out/packages" ;;
+          -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-aarch64-linux-gnu.cmake" || return 1
+        cmake --build "$src/build-arm64" -j "$jobs" || return 1
+        cmake --build "$src/build-arm64" --target package || return 1
+        ls "$src"/build-arm64/brevane_*.deb "$src"/build-arm64/brevane-*.tar.gz >> "$out/packages" || return 1 ;;
       windows)
         cmake -S "$src" -B "$src/build-windows" "${common[@]}" \
           -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-          -DBREVANE_WINDOWS_DEPS="$windows_deps"
-        cmake --build "$src/build-windows" -j "$jobs"
-        cmake --build "$src/build-windows" --target windows-package
-        ls "$src"/build-windows/Brevane-*-setup.exe "$src"/build-windows/Brevane-*.zip >> "$out/packages" ;;
+          -DBREVANE_WINDOWS_DEPS="$windows_deps" || return 1
+        cmake --build "$src/build-windows" -j "$jobs" || return 1
+        cmake --build "$src/build-windows" --target windows-package || return 1
+        ls "$src"/build-windows/Brevane-*-setup.exe "$src"/build-windows/Brevane-*.zip >> "$out/packages" || return 1 ;;
     esac
   done > "$out/build.log" 2>&1
 }
