@@ -162,7 +162,7 @@ if ! "${as_other[@]}" env -i PATH="$PATH" HOME="$second_out/home" USER=builder L
   tail -n 30 "$second_out/build.log" >&2; exit 1
 fi
 t2=$(date +%s)
-echo "reproducible-check: second build $((t2 - t1)) s (ccache ${ccache_disable:+off}${ccache_disable:-on}${other_uid:+, user id $other_uid}; log $second_out/build.log)"
+echo "reproducible-check: second build $((t2 - t1)) s (ccache $([ -n "$ccache_disable" ] && echo off || echo on)${other_uid:+, user id $other_uid}; log $second_out/build.log)"
 
 # Compare, package by package (matched by name).
 mapfile -t first < "$first_out/packages"
@@ -203,8 +203,8 @@ for pair in "${differing[@]}"; do
       for (i = 1; i <= current; i++) chain = chain " › " stack[i]
       if (!(chain in seen)) { seen[chain] = 1; print "    at: " chain; if (++count >= limit) exit }
       shown = 1
-    }' "$report"
-  grep -E '^[│ ]+[-+][^-+]' "$report" | grep -v 'file list' | head -n 6 | sed -E 's/^[│ ]*/    /' | cut -c1-160
+    }' "$report" || true
+  { grep -E '^[│ ]+[-+][^-+]' "$report" | grep -v 'file list' | head -n 6 | sed -E 's/^[│ ]*/    /' | cut -c1-160; } || true
 done
 
 total=$(( $(date +%s) - started ))
