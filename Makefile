@@ -31,6 +31,11 @@
 #                MinGW-w64 in build-windows, with the installer and the zip (DEVELOPING.md: Windows)
 #   make test-windows  the Windows tests under Wine in a fresh Wine prefix, the installer's among
 #                them (make test)
+#   make reproducible-check  the packages built twice in two scratch clones (other path, user, time,
+#                zone, locale, umask, no compiler cache) and compared byte for byte; REPRO_PARTS
+#                picks linux, windows, arm64 (docs/REPRODUCIBLE.md)
+#   make reproducible-check-self-test  the same check must catch a build path and time let into
+#                a binary
 #   make clean   remove every build folder
 
 BUILD_DIR ?= build
@@ -61,6 +66,7 @@ TSAN_TESTS ?= RunTogether|StateSurvivesSaveAndRestoreWhileProcessing|SixtyFour|R
 
 .PHONY: all setup configure build demo test suite check fresh-check fresh-check-ci bench bench-streaming asan tsan fuzz fuzz-smoke clean install uninstall package package-check web web-serve web-test web-shots
 .PHONY: setup-arm64 setup-arm64-engine test-arm64 test-arm64-engine setup-windows windows test-windows
+.PHONY: reproducible-check reproducible-check-self-test
 
 all: build
 
@@ -272,3 +278,15 @@ windows: setup-windows
 # for it (or races another to make it): tests/windows/run-tests.sh.
 test-windows: build windows
 	xvfb-run -a bash tests/windows/run-tests.sh $(WINDOWS_DIR) $(JOBS)
+
+# Reproducible builds (docs/REPRODUCIBLE.md): the committed HEAD built twice in scratch clones under
+# different conditions (scripts/reproducible-check.sh), every package compared by its SHA-256.
+REPRO_PARTS ?= linux windows
+reproducible-check:
+	@bash scripts/setup.sh --reproducible
+	@if echo "$(REPRO_PARTS)" | grep -qw arm64; then bash scripts/setup.sh --arm64; fi
+	@bash scripts/timed.sh reproducible-check bash scripts/reproducible-check.sh $(REPRO_PARTS)
+
+reproducible-check-self-test:
+	@bash scripts/setup.sh --reproducible
+	@bash scripts/timed.sh reproducible-check-self-test bash scripts/reproducible-check.sh --self-test

@@ -45,6 +45,7 @@ function(brevane_install_lv2_bundle binary_target bundle_name)
     set(destination "${BREVANE_INSTALL_LV2DIR}/${bundle_name}")
     install(TARGETS ${binary_target} LIBRARY DESTINATION "${destination}")
     install(DIRECTORY "$<TARGET_FILE_DIR:${binary_target}>/" DESTINATION "${destination}"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         FILES_MATCHING PATTERN "*.ttl")
 endfunction()
 
@@ -176,6 +177,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BREVANE_HOMEPAGE}")
 # The dependencies come from the shared libraries the binaries link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack asks dpkg for the architecture, which is the build machine's: a cross build names its own.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE MATCHES "^aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(provides "lv2-plugin")
 if(TARGET Brevane_VST)
@@ -184,6 +189,13 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_PROVIDES "${provides}")
 # brevane-desktop needs PipeWire and its session manager; the plug-ins do not.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pipewire-bin, wireplumber")
+
+# The same commit gives the same packages (docs/REPRODUCIBLE.md): the commit's time on every
+# entry, modes that do not follow the umask, the tarball's entries sorted.
+set(CPACK_BREVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/BrevaneCPackProject.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/BrevaneCPackStage.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/BrevaneCPackPackages.cmake")
 
 # What the package check (scripts/check-package.sh) needs to know about this build.
 file(GENERATE OUTPUT "${packaging_dir}/check-package.env" CONTENT

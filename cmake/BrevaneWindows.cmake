@@ -29,3 +29,7 @@ if(NOT "${BREVANE_WINDOWS_DEPS}" STREQUAL "${BREVANE_WINDOWS_DEPS_LOOKED_UP}")
     endforeach()
     set(BREVANE_WINDOWS_DEPS_LOOKED_UP "${BREVANE_WINDOWS_DEPS}" CACHE INTERNAL "")
 endif()
+
+# The linker stamps each Windows binary with the time of the link unless told not to: the same
+# sources then give other bytes on every build (docs/REPRODUCIBLE.md).
+add_link_options("LINKER:--no-insert-timestamp")

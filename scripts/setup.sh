@@ -9,6 +9,7 @@
 #   scripts/setup.sh --windows  also the MinGW-w64 cross compiler, Wine and NSIS (make windows), then
 #                             the static Windows libraries from Debian's sources (windows-deps.sh)
 #   scripts/setup.sh --fresh-check  also what makes a minimal Debian root (make fresh-check)
+#   scripts/setup.sh --reproducible  the Windows list and diffoscope (make reproducible-check)
 set -euo pipefail
 
 SUDO=""
@@ -63,9 +64,14 @@ arm64_packages=(
 # framework needs, Debian's MinGW zlib, Wine to run the tests, NSIS for the installer, and
 # dpkg-dev, with which apt-get unpacks the source packages windows-deps.sh builds.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-                  wine nsis dpkg-dev)
+                  wine nsis zip dpkg-dev)
+
+# The reproducibility check (make reproducible-check): Debian's diffoscope, which shows where two
+# packages differ, with the tools it reads ELF and PE binaries and zip files with.
+reproducible_packages=(diffoscope-minimal binutils-multiarch unzip xz-utils)
 
 if [ "${1:-}" = "--windows" ]; then packages+=("${windows_packages[@]}"); fi
+if [ "${1:-}" = "--reproducible" ]; then packages+=("${windows_packages[@]}" "${reproducible_packages[@]}"); fi
 if [ "${1:-}" = "--fresh-check" ]; then packages+=(mmdebstrap); fi
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 if [ "${1:-}" = "--arm64" ] || [ "${1:-}" = "--arm64-engine" ]; then
@@ -104,4 +110,4 @@ fi
 # The browser test's npm packages, pinned by their lock file (no browser download).
 bash "$(dirname "$0")/../web/tests/install-deps.sh"
 
-if [ "${1:-}" = "--windows" ]; then bash "$(dirname "$0")/windows-deps.sh" >/dev/null; fi
+if [ "${1:-}" = "--windows" ] || [ "${1:-}" = "--reproducible" ]; then bash "$(dirname "$0")/windows-deps.sh" >/dev/null; fi

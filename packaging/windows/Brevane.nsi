@@ -69,8 +69,10 @@ FunctionEnd
 Section "${PRODUCT}" Main
     SectionIn RO
 
-    SetOutPath "$COMMONFILES64\VST3\${VST3_BUNDLE}"
-    File /r "${STAGE}\VST3\${VST3_BUNDLE}\*"
+    ; File by file, not File /r: a folder's files are read in the file system's order, which
+    ; would make the installer's bytes depend on where it was built.
+    SetOutPath "$COMMONFILES64\VST3\${VST3_BUNDLE}\Contents\x86_64-win"
+    File "${STAGE}\VST3\${VST3_BUNDLE}\Contents\x86_64-win\${VST3_BUNDLE}"
 
     SetOutPath "$COMMONFILES64\CLAP"
     File "${STAGE}\CLAP\${PRODUCT}.clap"
