@@ -181,6 +181,13 @@ struct RampSum
 
     BREVANE_KERNEL_INLINE void finish() noexcept
     {
+        // Four at a time, for fewer loop steps per value; the sums are the same, in the same order.
+        for (; wanted - done >= 4; done += 4)
+            for (int t = 0; t < 4; ++t)
+            {
+                sum += increment;
+                values[done + t] = sum;
+            }
         for (; done < wanted; ++done)
         {
             sum += increment;
