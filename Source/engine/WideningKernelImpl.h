@@ -507,6 +507,9 @@ struct Block
                                                 int base, int whole, RampSum& ahead)
     {
         const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+#if defined(__GNUC__)
+    #pragma GCC unroll 2
+#endif
         for (int ran = 0; ran < count; ++ran)
         {
             const Interp<T> ip = loadInterp (kk, rf, m);
