@@ -169,8 +169,25 @@ struct RampSum
             finish();
     }
 
+    // Two more values; the caller knows there is room for them.
+    BREVANE_KERNEL_INLINE void addTwo() noexcept
+    {
+        sum += increment;
+        values[done] = sum;
+        sum += increment;
+        values[done + 1] = sum;
+        done += 2;
+    }
+
     BREVANE_KERNEL_INLINE void finish() noexcept
     {
+        // Four at a time, for fewer loop steps per value; the sums are the same, in the same order.
+        for (; wanted - done >= 4; done += 4)
+            for (int t = 0; t < 4; ++t)
+            {
+                sum += increment;
+                values[done + t] = sum;
+            }
         for (; done < wanted; ++done)
         {
             sum += increment;
@@ -455,17 +472,46 @@ struct Block
     }
 
     // Up to `count` pairs from frame m on, as long as both frames of a pair have the whole delay
-    // `whole`; `base` as pairsPossible() gives it. Returns how many pairs ran.
+    // `whole` (rf.whole[m]); `base` as pairsPossible() gives it. Returns how many pairs ran.
     BREVANE_KERNEL_INLINE int pairsVarying (Network<T>& state, const Constants<T>& kk, const RampFrames& rf, int m, int count,
                                             int base, int whole, RampSum& ahead)
     {
-        Network<T> n = state;
-        const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
-        int ran = 0;
-        for (; ran < count; ++ran)
+        // Along a ramp the whole delays never go back (see wideVarying), so the frames that keep
+        // `whole` are the ones before the first that does not: found once, not checked per pair.
+        int last = m + 2 * count - 1;
+        if (rf.whole[last] != whole)
         {
-            if (rf.whole[m] != whole || rf.whole[m + 1] != whole)
-                break;
+            int same = m; // rf.whole[same] == whole, rf.whole[last] != whole
+            while (last - same > 1)
+            {
+                const int mid = same + (last - same) / 2;
+                (rf.whole[mid] == whole ? same : last) = mid;
+            }
+            count = (last - m) / 2;
+        }
+
+        // The pairs with room for two more of the ramp's values ahead, then the rest.
+        const int room = (ahead.wanted - ahead.done) / 2;
+        const int withAhead = count < room ? count : room;
+        Network<T> n = state;
+        runPairsVarying<true> (n, kk, rf, m, withAhead, base, whole, ahead);
+        runPairsVarying<false> (n, kk, rf, m + 2 * withAhead, count - withAhead, base + 2 * withAhead, whole, ahead);
+        if (pos == lineSize)
+            pos = 0;
+        state = n;
+        return count;
+    }
+
+    template <bool addAhead>
+    BREVANE_KERNEL_INLINE void runPairsVarying (Network<T>& n, const Constants<T>& kk, const RampFrames& rf, int m, int count,
+                                                int base, int whole, RampSum& ahead)
+    {
+        const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+#if defined(__GNUC__)
+    #pragma GCC unroll 2
+#endif
+        for (int ran = 0; ran < count; ++ran)
+        {
             const Interp<T> ip = loadInterp (kk, rf, m);
             const V x = T::loadIn2 (inL + i, inR + i);
             T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
@@ -478,12 +524,9 @@ struct Block
             pos += 2;
             base += 2;
             m += 2;
-            ahead.template advance<2>();
+            if constexpr (addAhead)
+                ahead.addTwo();
         }
-        if (pos == lineSize)
-            pos = 0;
-        state = n;
-        return ran;
     }
 
     BREVANE_KERNEL_INLINE void single (Network<T>& n, const FrameParams& p)
