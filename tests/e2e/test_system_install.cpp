@@ -229,7 +229,10 @@ TEST_F (SystemInstall, PutsEachFileWhereItBelongsAndTheInstalledPluginsAndProgra
          juce::StringArray::fromLines (installed ("share/applications/brevane.desktop").loadFileAsString()))
         if (line.containsChar ('='))
             entry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
-    EXPECT_TRUE (installed ("bin/" + entry["Exec"]).existsAsFile()) << entry["Exec"];
+    // Exec is the program followed by the entry's field codes (%f: the file the user opened with it).
+    const auto program = entry["Exec"].upToFirstOccurrenceOf (" ", false, false);
+    EXPECT_TRUE (installed ("bin/" + program).existsAsFile()) << entry["Exec"];
+    EXPECT_TRUE (entry["Exec"].endsWith (" %f")) << "the menu entry opens the file it is given";
     const auto icon =
         juce::ImageFileFormat::loadFrom (installed ("share/icons/hicolor/64x64/apps/" + entry["Icon"] + ".png"));
     ASSERT_TRUE (icon.isValid()) << entry["Icon"];
