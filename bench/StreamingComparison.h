@@ -37,6 +37,20 @@
 namespace bench
 {
 
+// The streamed input: stereo noise at +-0.5, the same every run and in every bench.
+inline void stereoNoise (int frames, std::vector<float>& left, std::vector<float>& right)
+{
+    left.resize (static_cast<size_t> (frames));
+    right.resize (left.size());
+    std::mt19937 rng (60);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = dist (rng);
+        right[i] = dist (rng);
+    }
+}
+
 struct StreamingOptions
 {
     double seconds = 60.0;
@@ -61,16 +75,8 @@ public:
     bool run (const StreamingOptions& options)
     {
         const int frames = static_cast<int> (options.seconds * rate);
-        std::vector<float> inL (static_cast<size_t> (frames)), inR = inL, outL = inL, outR = inL;
-        {
-            std::mt19937 rng (60);
-            std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-            for (size_t i = 0; i < inL.size(); ++i)
-            {
-                inL[i] = dist (rng);
-                inR[i] = dist (rng);
-            }
-        }
+        std::vector<float> inL, inR, outL (static_cast<size_t> (frames)), outR = outL;
+        stereoNoise (frames, inL, inR);
 
         std::cout << "## Streaming: our LV2 and CLAP against MDA Stereo\n\n"
                   << options.seconds << " s of 48 kHz stereo noise read from and written to buffers as long as the audio, "

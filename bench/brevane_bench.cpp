@@ -516,16 +516,8 @@ int main (int argc, char** argv)
         const double seconds = quick ? 3.0 : 60.0;
         const int streamRounds = quick ? 2 : 10;
         const int frames = static_cast<int> (seconds * rate);
-        std::vector<float> inL (static_cast<size_t> (frames)), inR = inL, outL = inL, outR = inL;
-        {
-            std::mt19937 rng (60);
-            std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-            for (size_t i = 0; i < inL.size(); ++i)
-            {
-                inL[i] = dist (rng);
-                inR[i] = dist (rng);
-            }
-        }
+        std::vector<float> inL, inR, outL (static_cast<size_t> (frames)), outR = outL;
+        bench::stereoNoise (frames, inL, inR);
 
         std::vector<Subject> subjects;
         std::vector<std::unique_ptr<EngineSubject>> engines;
