@@ -21,6 +21,26 @@ struct Avx512 : Avx
 {
     static constexpr bool hasWide = true;
 
+    // The ramp's values eight at a time, stored as the wide kernel loads them.
+    struct RampLanes
+    {
+        using V = __m512d;
+        static constexpr int count = 8;
+        static BREVANE_KERNEL_INLINE V set1 (double a) { return _mm512_set1_pd (a); }
+        static BREVANE_KERNEL_INLINE V steps() { return _mm512_setr_pd (1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0); }
+        static BREVANE_KERNEL_INLINE V add (V a, V b) { return _mm512_add_pd (a, b); }
+        static BREVANE_KERNEL_INLINE V sub (V a, V b) { return _mm512_sub_pd (a, b); }
+        static BREVANE_KERNEL_INLINE V mul (V a, V b) { return _mm512_mul_pd (a, b); }
+        static BREVANE_KERNEL_INLINE bool equal (V a, V b) { return _mm512_cmp_pd_mask (a, b, _CMP_EQ_OQ) == 0xFF; }
+        static BREVANE_KERNEL_INLINE void store (double* p, V v) { _mm512_storeu_pd (p, v); }
+        // [last lane of before, value's lanes but the last]: each lane's preceding value.
+        static constexpr bool shifts = true;
+        static BREVANE_KERNEL_INLINE V previous (V value, V before)
+        {
+            return _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (value), _mm512_castpd_si512 (before), 7));
+        }
+    };
+
     // Eight frames of each path: [left n .. n+7], [right n .. n+7].
     struct Wide
     {
@@ -65,19 +85,24 @@ struct Avx512 : Avx
         using Mask = __mmask8;
 
         // Eight frames of a running ramp: each lane's interpolation factors and gains, computed
-        // as frameParams() does, and which lanes' whole delays exceed `least`.
+        // as frameParams() does, and which lanes' whole delays exceed `least` (none unless the
+        // caller says they are mixed).
         template <class K>
         static BREVANE_KERNEL_INLINE Interp<Wide> rampInterp (const K& kw, const double* values, double delayPerAmount, int least,
-                                                             Mask& older)
+                                                             bool mixed, Mask& older)
         {
             const __m512d one = kw.one.l, w = _mm512_loadu_pd (values);
             const __m512d delay = _mm512_mul_pd (_mm512_set1_pd (delayPerAmount), w);
-            const __m512d whole = _mm512_cvtepi32_pd (_mm512_cvttpd_epi32 (delay));
+            // The whole part as the definition's conversion to int gives it (the delay is below
+            // 2^31), in one rounding instruction rather than two conversions; twice w as w + w,
+            // the same exact value, on an adder rather than a multiplier (the multipliers are
+            // the busier ones here).
+            const __m512d whole = _mm512_roundscale_pd (delay, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m512d f = _mm512_sub_pd (one, _mm512_sub_pd (delay, whole));
-            const __m512d gain = _mm512_min_pd (_mm512_mul_pd (kw.two.l, w), one);
+            const __m512d gain = _mm512_min_pd (_mm512_add_pd (w, w), one);
             const __m512d negGain = _mm512_castsi512_pd (
                 _mm512_xor_epi64 (_mm512_castpd_si512 (gain), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
-            older = _mm512_cmp_pd_mask (whole, _mm512_set1_pd (static_cast<double> (least)), _CMP_GT_OQ);
+            older = mixed ? _mm512_cmp_pd_mask (whole, _mm512_set1_pd (static_cast<double> (least)), _CMP_GT_OQ) : 0;
             const __m512d fPlus1 = _mm512_add_pd (f, one), fMinus1 = _mm512_sub_pd (f, one), fMinus2 = _mm512_sub_pd (f, kw.two.l);
             return { { f, f }, { fPlus1, fPlus1 }, { fMinus1, fMinus1 }, { fMinus2, fMinus2 }, { gain, negGain } };
         }

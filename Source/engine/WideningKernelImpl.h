@@ -15,17 +15,18 @@
 // reassociation, so every lane produces the scalar bits. The only rewrite is the right output,
 // x + (-g) * wet, which IEEE arithmetic defines to equal x - g * wet exactly.
 //
-// The ramp's running sum stays sequential and scalar, exactly as the definition computes it; it is
-// added up a chunk ahead of the frames that use it, so that its chain of dependent additions
-// overlaps the network's. What a frame derives from the ramp's value (delay, gain, interpolation
-// factors) is then computed for many frames at once, each lane in the definition's order, and the
-// network and the interpolation run with per-frame factors at nearly the settled speed (see
-// Block::runRamp). Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
+// The ramp's running sum has exactly the definition's values, found without its chain of dependent
+// additions (see rampValues). What a frame derives from the ramp's value (delay, gain,
+// interpolation factors) is then computed for many frames at once, each lane in the definition's
+// order, and the network and the interpolation run with per-frame factors at nearly the settled
+// speed (see Block::runRamp). Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
 // start of the line) run through the same arithmetic with one frame in the older lane.
 
 #pragma once
 
 #include "WideningEngine.h"
+
+#include <type_traits>
 
 #if defined(__GNUC__) || defined(__clang__)
     #define BREVANE_KERNEL_INLINE inline __attribute__ ((always_inline))
@@ -134,67 +135,90 @@ BREVANE_KERNEL_INLINE FrameParams frameParams (double delayPerAmount, double w) 
 // How many frames of a ramp are prepared at a time, on the stack.
 constexpr int rampChunk = 64;
 
-// The ramp's running sum, kept a chunk ahead of the frames that use it: the values of the next
-// chunk are added up, one after the other as the definition adds them, while the current chunk
-// runs, so that this chain of dependent additions overlaps the network's own chain.
-struct RampSum
+// The ramp's next `count` values, exactly as the definition's `current += increment` gives them
+// one after the other, with `sum` moved on to the last. Added up one by one, they are a chain of
+// dependent additions that would set the pace of the whole ramp. But while the sum stays between
+// two powers of two, every step rounds the increment to the same spacing and so adds the same
+// amount d exactly: the k-th value from a start s is s + k d, exactly. Those are computed four at a
+// time (or as many as the kernel's lanes hold), side by side, and each is checked against the definition's own step (the value before it
+// plus the increment), so every value passed on is the definition's. Where a check fails (the sum
+// crosses a power of two, or an increment lies exactly half-way between two spacings), those four
+// are added up one by one, and the side-by-side run starts again from the last of them.
+// The lanes rampValues works in: the traits' own vector of four, unless the traits name wider
+// ones (RampLanes), so that the values are stored as wide as the kernel later loads them.
+template <class T>
+struct FourLanes
 {
-    double sum; // the last value added up
-    const double increment;
-    double* values = nullptr; // where the chunk being added up goes
-    int wanted = 0;           // how many values it has
-    int done = 0;
+    using V = typename T::V;
+    static constexpr int count = 4;
+    static constexpr bool shifts = false; // no previous(): each lane's preceding value is computed
+    static BREVANE_KERNEL_INLINE V previous (V, V) { return {}; }
+    static BREVANE_KERNEL_INLINE V set1 (double a) { return T::set1 (a); }
+    static BREVANE_KERNEL_INLINE V steps() { return T::make (1.0, 2.0, 3.0, 4.0); }
+    static BREVANE_KERNEL_INLINE V add (V a, V b) { return T::add (a, b); }
+    static BREVANE_KERNEL_INLINE V sub (V a, V b) { return T::sub (a, b); }
+    static BREVANE_KERNEL_INLINE V mul (V a, V b) { return T::mul (a, b); }
+    static BREVANE_KERNEL_INLINE bool equal (V a, V b) { return T::equal (a, b); }
+    static BREVANE_KERNEL_INLINE void store (double* p, V v) { T::store (p, v); }
+};
 
-    BREVANE_KERNEL_INLINE void start (double* chunk, int count) noexcept
-    {
-        values = chunk;
-        wanted = count;
-        done = 0;
-    }
+template <class T, class = void>
+struct RampLanesOf
+{
+    using Type = FourLanes<T>;
+};
 
-    // The next `count` values (fewer at the end of the chunk).
-    template <int count>
-    BREVANE_KERNEL_INLINE void advance() noexcept
+template <class T>
+struct RampLanesOf<T, std::void_t<typename T::RampLanes>>
+{
+    using Type = typename T::RampLanes;
+};
+
+template <class T>
+BREVANE_KERNEL_INLINE void rampValues (double& sum, double increment, double* values, int count) noexcept
+{
+    using L = typename RampLanesOf<T>::Type;
+    using V = typename L::V;
+    constexpr int lanes = L::count;
+    const V inc = L::set1 (increment), one = L::set1 (1.0), width = L::set1 (static_cast<double> (lanes));
+    int t = 0;
+    while (count - t >= lanes)
     {
-        if (wanted - done >= count)
+        const V start = L::set1 (sum);
+        const V step = L::set1 ((sum + increment) - sum);
+        V k = L::steps(); // each lane's steps from the start: 1, 2, ...
+        V last = start;   // the values before this group, the one before its first in the last lane
+        const int from = t;
+        for (; count - t >= lanes; t += lanes, k = L::add (k, width))
         {
-            for (int t = 0; t < count; ++t)
-            {
-                sum += increment;
-                values[done + t] = sum;
-            }
-            done += count;
+            const V value = L::add (start, L::mul (k, step));
+            V before;
+            if constexpr (L::shifts)
+                before = L::previous (value, last);
+            else
+                before = L::add (start, L::mul (L::sub (k, one), step));
+            if (! L::equal (L::add (before, inc), value))
+                break;
+            L::store (values + t, value);
+            last = value;
         }
-        else
-            finish();
-    }
-
-    // Two more values; the caller knows there is room for them.
-    BREVANE_KERNEL_INLINE void addTwo() noexcept
-    {
-        sum += increment;
-        values[done] = sum;
-        sum += increment;
-        values[done + 1] = sum;
-        done += 2;
-    }
-
-    BREVANE_KERNEL_INLINE void finish() noexcept
-    {
-        // Four at a time, for fewer loop steps per value; the sums are the same, in the same order.
-        for (; wanted - done >= 4; done += 4)
-            for (int t = 0; t < 4; ++t)
-            {
-                sum += increment;
-                values[done + t] = sum;
-            }
-        for (; done < wanted; ++done)
+        if (t > from)
+            sum = values[t - 1];
+        if (count - t < lanes)
+            break;
+        for (int l = 0; l < lanes; ++l)
         {
             sum += increment;
-            values[done] = sum;
+            values[t + l] = sum;
         }
+        t += lanes;
     }
-};
+    for (; t < count; ++t)
+    {
+        sum += increment;
+        values[t] = sum;
+    }
+}
 
 // A chunk of a running ramp: for each frame, what the definition derives from the ramp's value.
 struct RampFrames
@@ -380,34 +404,26 @@ struct Block
         net = n;
     }
 
-    // Frames up to `end` while the ramp runs. The ramp's values come first, a chunk at a time,
-    // added up one after the other as the definition adds them (and while the chunk before
-    // runs, see RampSum). What each frame derives from its value (delay, gain, interpolation
-    // factors) is computed for several frames at once, each lane in the definition's order,
-    // and the network and the interpolation run with per-frame factors two frames (or a wide
-    // register's worth) at a time, nearly as fast as with a settled value.
+    // Frames up to `end` while the ramp runs, a chunk at a time: the ramp's values first (see
+    // rampValues), then what each frame derives from its value (delay, gain, interpolation
+    // factors), computed for several frames at once, each lane in the definition's order; the
+    // network and the interpolation run with per-frame factors two frames (or a wide register's
+    // worth) at a time, nearly as fast as with a settled value.
     void runRamp (int end, double delayPerAmount, double& current, double increment)
     {
-        alignas (64) double values[2][rampChunk];
-        RampSum ramp { current, increment };
+        alignas (64) double values[rampChunk];
         Network<T> n = net;
-        int count = end - i < rampChunk ? end - i : rampChunk;
-        ramp.start (values[0], count);
-        ramp.finish();
-        for (int c = 0; count > 0; ++c)
+        while (i < end)
         {
-            const int next = end - i - count < rampChunk ? end - i - count : rampChunk;
-            ramp.start (values[(c + 1) & 1], next);
-            runVarying (n, values[c & 1], count, delayPerAmount, ramp);
-            ramp.finish();
-            count = next;
+            const int count = end - i < rampChunk ? end - i : rampChunk;
+            rampValues<T> (current, increment, values, count);
+            runVarying (n, values, count, delayPerAmount);
         }
-        current = ramp.sum;
         net = n;
     }
 
     // `count` frames with the ramp's values `w`.
-    void runVarying (Network<T>& state, const double* w, int count, double delayPerAmount, RampSum& ahead)
+    void runVarying (Network<T>& state, const double* w, int count, double delayPerAmount)
     {
         Network<T> n = state;
         const Constants<T> kk = k;
@@ -416,19 +432,17 @@ struct Block
         {
             // The wide kernels compute each group's factors in registers; the odd pair computes its own.
             using W = typename T::Wide;
-            const Constants<W> kw = kWide;
             const auto pairAt = [&] (int at) {
                 const FrameParams a = frameParams (delayPerAmount, w[at]), b = frameParams (delayPerAmount, w[at + 1]);
                 pairVarying (n, kk, makeInterp (kk, T::make (a.f, b.f, a.f, b.f), T::signedGain (a.gain, b.gain)), a.whole, b.whole);
             };
             while (count - m >= 2)
             {
-                if (count - m >= W::frames && wideVarying<W> (n, kk, kw, w + m, delayPerAmount))
-                {
-                    m += W::frames;
-                    ahead.template advance<W::frames>();
-                }
-                else if (pos == lineSize - 1)
+                const int ran = count - m >= W::frames ? wideVarying<W> (n, w + m, (count - m) / W::frames, delayPerAmount) : 0;
+                m += ran * W::frames;
+                if (ran != 0 || count - m < 2)
+                    continue;
+                if (pos == lineSize - 1)
                     single (n, frameParams (delayPerAmount, w[m++]));
                 else
                 {
@@ -448,7 +462,7 @@ struct Block
                 int base = 0;
                 const int possible = pairsPossible (whole, base);
                 const int wanted = (count - m) / 2;
-                const int ran = possible == 0 ? 0 : pairsVarying (n, kk, rf, m, possible < wanted ? possible : wanted, base, whole, ahead);
+                const int ran = possible == 0 ? 0 : pairsVarying (n, kk, rf, m, possible < wanted ? possible : wanted, base, whole);
                 m += 2 * ran;
                 if (ran != 0 || count - m < 2)
                     continue;
@@ -474,7 +488,7 @@ struct Block
     // Up to `count` pairs from frame m on, as long as both frames of a pair have the whole delay
     // `whole` (rf.whole[m]); `base` as pairsPossible() gives it. Returns how many pairs ran.
     BREVANE_KERNEL_INLINE int pairsVarying (Network<T>& state, const Constants<T>& kk, const RampFrames& rf, int m, int count,
-                                            int base, int whole, RampSum& ahead)
+                                            int base, int whole)
     {
         // Along a ramp the whole delays never go back (see wideVarying), so the frames that keep
         // `whole` are the ones before the first that does not: found once, not checked per pair.
@@ -490,29 +504,14 @@ struct Block
             count = (last - m) / 2;
         }
 
-        // The pairs with room for two more of the ramp's values ahead, then the rest.
-        const int room = (ahead.wanted - ahead.done) / 2;
-        const int withAhead = count < room ? count : room;
         Network<T> n = state;
-        runPairsVarying<true> (n, kk, rf, m, withAhead, base, whole, ahead);
-        runPairsVarying<false> (n, kk, rf, m + 2 * withAhead, count - withAhead, base + 2 * withAhead, whole, ahead);
-        if (pos == lineSize)
-            pos = 0;
-        state = n;
-        return count;
-    }
-
-    template <bool addAhead>
-    BREVANE_KERNEL_INLINE void runPairsVarying (Network<T>& n, const Constants<T>& kk, const RampFrames& rf, int m, int count,
-                                                int base, int whole, RampSum& ahead)
-    {
         const int first = whole == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
 #if defined(__GNUC__)
     #pragma GCC unroll 2
 #endif
         for (int ran = 0; ran < count; ++ran)
         {
-            const Interp<T> ip = loadInterp (kk, rf, m);
+            const Interp<T> ip = loadInterp (kk, rf, m + 2 * ran);
             const V x = T::loadIn2 (inL + i, inR + i);
             T::storePair (lineL + pos, lineR + pos, allpassPair (n, kk, x));
             const double* tl = lineL + base;
@@ -523,10 +522,11 @@ struct Block
             i += 2;
             pos += 2;
             base += 2;
-            m += 2;
-            if constexpr (addAhead)
-                ahead.addTwo();
         }
+        if (pos == lineSize)
+            pos = 0;
+        state = n;
+        return count;
     }
 
     BREVANE_KERNEL_INLINE void single (Network<T>& n, const FrameParams& p)
@@ -568,57 +568,68 @@ struct Block
         pos = pos + 2 == lineSize ? 0 : pos + 2;
     }
 
-    // A wide register's worth of frames from i on, when their whole delays differ by at most one
-    // sample and their taps neither straddle the start of the line nor push across its end;
-    // false, with nothing done, otherwise. Within a ramp the value moves one way only (each sum
-    // rounds to the nearest double, never back past the value it started from), and so do the
-    // delay and its whole part: when the first and the last frame's whole delays differ by at
-    // most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay by
-    // about 0.12 samples per frame at most, so that is nearly always the case. Each lane's taps are then
-    // those of W, or one sample older: two neighbouring loads and a per-lane choice.
+    // Up to `groups` wide registers' worth of frames from i on, each group as long as its frames'
+    // whole delays differ by at most one sample and its taps neither straddle the start of the line
+    // nor push across its end; returns how many groups ran. Within a ramp the value moves one way
+    // only (each sum rounds to the nearest double, never back past the value it started from), and
+    // so do the delay and its whole part: when the first and the last frame's whole delays differ
+    // by at most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay
+    // by about 0.12 samples per frame at most, so that is nearly always the case. Each lane's taps
+    // are then those of W, or one sample older: two neighbouring loads and a per-lane choice. As in
+    // wide(), everything the loop needs is in locals, so that it stays in registers.
     template <class W>
-    BREVANE_KERNEL_INLINE bool wideVarying (Network<T>& n, const Constants<T>& kk, const Constants<W>& kw, const double* w,
-                                            double delayPerAmount)
+    BREVANE_KERNEL_INLINE int wideVarying (Network<T>& state, const double* w, int groups, double delayPerAmount)
     {
         constexpr int frames = W::frames;
-        if (pos > lineSize - frames)
-            return false;
-        const int wholeFirst = frameParams (delayPerAmount, w[0]).whole, wholeLast = frameParams (delayPerAmount, w[frames - 1]).whole;
-        const int least = wholeFirst < wholeLast ? wholeFirst : wholeLast;
-        if (wholeFirst - least > 1 || wholeLast - least > 1)
-            return false;
-        typename W::Mask older;
-        const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, older);
-        const int first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
-        int base = pos + 1 - least;
-        if (base - 4 < 0)
+        const int room = (lineSize - pos) / frames;
+        const int wanted = groups < room ? groups : room;
+        Network<T> n = state;
+        const Constants<T> kk = k;
+        const Constants<W> kw = kWide;
+        int ran = 0;
+        for (; ran < wanted; ++ran, w += frames)
         {
-            if (base - first + frames - 1 >= 0)
-                return false; // the taps straddle the start of the line
-            base += lineSize;
-        }
+            const int wholeFirst = frameParams (delayPerAmount, w[0]).whole;
+            const int wholeLast = frameParams (delayPerAmount, w[frames - 1]).whole;
+            const int least = wholeFirst < wholeLast ? wholeFirst : wholeLast;
+            if (wholeFirst - least > 1 || wholeLast - least > 1)
+                break;
+            const int first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+            int base = pos + 1 - least;
+            if (base - 4 < 0)
+            {
+                if (base - first + frames - 1 >= 0)
+                    break; // the taps straddle the start of the line
+                base += lineSize;
+            }
+            typename W::Mask older;
+            const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, wholeFirst != wholeLast, older);
 
-        for (int f = 0; f < frames; f += 2)
-            T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
+            for (int f = 0; f < frames; f += 2)
+                T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
 
-        const double* tl = lineL + base;
-        const double* tr = lineR + base;
-        const auto t0 = W::loadTaps (tl - first, tr - first), t1 = W::loadTaps (tl - 1, tr - 1);
-        const auto t2 = W::loadTaps (tl - 2, tr - 2), t3 = W::loadTaps (tl - 3, tr - 3);
-        const auto x = W::loadIn (inL + i, inR + i);
-        if (older == 0)
-            W::storeOut (outL + i, outR + i, output<W> (kw, ip, x, t0, t1, t2, t3));
-        else
-        {
-            // The frames whose whole delay is one more read every tap one sample older.
-            const auto t4 = W::loadTaps (tl - 4, tr - 4);
-            W::storeOut (outL + i, outR + i,
-                         output<W> (kw, ip, x, W::select (older, t0, t1), W::select (older, t1, t2), W::select (older, t2, t3),
-                                    W::select (older, t3, t4)));
+            const double* tl = lineL + base;
+            const double* tr = lineR + base;
+            const auto t0 = W::loadTaps (tl - first, tr - first), t1 = W::loadTaps (tl - 1, tr - 1);
+            const auto t2 = W::loadTaps (tl - 2, tr - 2), t3 = W::loadTaps (tl - 3, tr - 3);
+            const auto x = W::loadIn (inL + i, inR + i);
+            if (older == 0)
+                W::storeOut (outL + i, outR + i, output<W> (kw, ip, x, t0, t1, t2, t3));
+            else
+            {
+                // The frames whose whole delay is one more read every tap one sample older.
+                const auto t4 = W::loadTaps (tl - 4, tr - 4);
+                W::storeOut (outL + i, outR + i,
+                             output<W> (kw, ip, x, W::select (older, t0, t1), W::select (older, t1, t2), W::select (older, t2, t3),
+                                        W::select (older, t3, t4)));
+            }
+            i += frames;
+            pos += frames;
         }
-        i += frames;
-        pos = pos + frames == lineSize ? 0 : pos + frames;
-        return true;
+        if (pos == lineSize)
+            pos = 0;
+        state = n;
+        return ran;
     }
 };
 

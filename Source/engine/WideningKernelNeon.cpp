@@ -43,6 +43,11 @@ struct Neon
         vst1q_f64 (lanes, v.l);
         vst1q_f64 (lanes + 2, v.r);
     }
+    static BREVANE_KERNEL_INLINE bool equal (V a, V b)
+    {
+        const uint64x2_t both = vandq_u64 (vceqq_f64 (a.l, b.l), vceqq_f64 (a.r, b.r));
+        return (vgetq_lane_u64 (both, 0) & vgetq_lane_u64 (both, 1)) != 0;
+    }
 
     // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
     static BREVANE_KERNEL_INLINE V loadFrames (const double* p)

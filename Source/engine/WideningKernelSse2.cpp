@@ -37,6 +37,10 @@ struct Sse2
         _mm_storeu_pd (lanes, v.l);
         _mm_storeu_pd (lanes + 2, v.r);
     }
+    static BREVANE_KERNEL_INLINE bool equal (V a, V b)
+    {
+        return (_mm_movemask_pd (_mm_cmpeq_pd (a.l, b.l)) & _mm_movemask_pd (_mm_cmpeq_pd (a.r, b.r))) == 3;
+    }
 
     // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
     static BREVANE_KERNEL_INLINE V loadFrames (const double* p)
