@@ -146,6 +146,14 @@ public:
         return true;
     }
 
+    // The memory a control input port reads, as a host holds it (null if there is none): a host
+    // writes a new value there between blocks, with no look-up.
+    float* control (const std::string& symbol)
+    {
+        const auto found = controlBySymbol.find (symbol);
+        return found == controlBySymbol.end() ? nullptr : &controls[found->second];
+    }
+
     // The audio ports read and write the given buffers; inputs beyond the first two repeat the last.
     void run (const float* inL, const float* inR, float* outL, float* outR, int numSamples)
     {

@@ -204,7 +204,7 @@ private:
             Subject s { label, [p = lv2.get()] (const float* a, const float* b, float* c, float* d, int n) { p->run (a, b, c, d, n); },
                         nullptr, lv2, {}, {} };
             if (automated)
-                s.nextBlock = [p = lv2.get(), counter = 0]() mutable { p->setControl ("amount", automationValue (counter)); };
+                s.nextBlock = [port = lv2->control ("amount"), counter = 0]() mutable { *port = automationValue (counter); };
             subjects.push_back (std::move (s));
         }
 

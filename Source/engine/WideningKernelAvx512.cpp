@@ -55,7 +55,10 @@ struct Avx512 : Avx
         static BREVANE_KERNEL_INLINE V sub (V a, V b) { return { _mm512_sub_pd (a.l, b.l), _mm512_sub_pd (a.r, b.r) }; }
         static BREVANE_KERNEL_INLINE V mul (V a, V b) { return { _mm512_mul_pd (a.l, b.l), _mm512_mul_pd (a.r, b.r) }; }
         static BREVANE_KERNEL_INLINE V set1 (double a) { return { _mm512_set1_pd (a), _mm512_set1_pd (a) }; }
-        static BREVANE_KERNEL_INLINE V signedGain (double g) { return { _mm512_set1_pd (g), _mm512_set1_pd (-g) }; }
+        // The gain, unsigned in both paths: the right path subtracts (see RightSubtracts).
+        static constexpr bool rightSubtracts = true;
+        static BREVANE_KERNEL_INLINE V signedGain (double g) { return { _mm512_set1_pd (g), _mm512_set1_pd (g) }; }
+        static BREVANE_KERNEL_INLINE V addAndSubtract (V x, V y) { return { _mm512_add_pd (x.l, y.l), _mm512_sub_pd (x.r, y.r) }; }
 
         // From a pair vector [l, l', r, r'] that holds one value per path to both registers.
         static BREVANE_KERNEL_INLINE V spread (__m256d v)
@@ -100,11 +103,9 @@ struct Avx512 : Avx
             const __m512d whole = _mm512_roundscale_pd (delay, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m512d f = _mm512_sub_pd (one, _mm512_sub_pd (delay, whole));
             const __m512d gain = _mm512_min_pd (_mm512_add_pd (w, w), one);
-            const __m512d negGain = _mm512_castsi512_pd (
-                _mm512_xor_epi64 (_mm512_castpd_si512 (gain), _mm512_set1_epi64 (static_cast<long long> (0x8000000000000000ull))));
             older = mixed ? _mm512_cmp_pd_mask (whole, _mm512_set1_pd (static_cast<double> (least)), _CMP_GT_OQ) : 0;
             const __m512d fPlus1 = _mm512_add_pd (f, one), fMinus1 = _mm512_sub_pd (f, one), fMinus2 = _mm512_sub_pd (f, kw.two.l);
-            return { { f, f }, { fPlus1, fPlus1 }, { fMinus1, fMinus1 }, { fMinus2, fMinus2 }, { gain, negGain } };
+            return { { f, f }, { fPlus1, fPlus1 }, { fMinus1, fMinus1 }, { fMinus2, fMinus2 }, { gain, gain } };
         }
 
         // Per lane, a where the mask is clear, b where it is set.

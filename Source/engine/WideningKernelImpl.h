@@ -19,8 +19,9 @@
 // additions (see rampValues). What a frame derives from the ramp's value (delay, gain,
 // interpolation factors) is then computed for many frames at once, each lane in the definition's
 // order, and the network and the interpolation run with per-frame factors at nearly the settled
-// speed (see Block::runRamp). Single frames (odd counts, a push that would cross the end of the line, taps that straddle the
-// start of the line) run through the same arithmetic with one frame in the older lane.
+// speed (see Block::runRamp). Single frames (odd counts, a push that would cross the end of the
+// line, taps that straddle the start of the line) run through the same arithmetic with one frame in
+// the older lane.
 
 #pragma once
 
@@ -101,6 +102,18 @@ BREVANE_KERNEL_INLINE typename T::V allpassOne (Network<T>& n, const Constants<T
     return a4;
 }
 
+// Traits whose paths sit in registers of their own may keep the gain unsigned in both and
+// subtract on the right (rightSubtracts): one sign flip fewer per frame, and the same bits.
+template <class T, class = void>
+struct RightSubtracts : std::false_type
+{
+};
+
+template <class T>
+struct RightSubtracts<T, std::void_t<decltype (T::rightSubtracts)>> : std::bool_constant<T::rightSubtracts>
+{
+};
+
 // Lagrange interpolation through the four taps and the output, in the definition's order.
 // T is the pair traits, or the wide ones where the unit has them.
 template <class T, class K, class I>
@@ -112,7 +125,10 @@ BREVANE_KERNEL_INLINE typename T::V output (const K& k, const I& ip, typename T:
     const auto t2 = T::mul (T::mul (T::mul (T::mul (p2, k.half), ip.fPlus1), ip.fMinus1), ip.fMinus2);
     const auto t3 = T::mul (T::mul (T::mul (T::mul (p3, k.lastWeight), ip.f), ip.fMinus1), ip.fMinus2);
     const auto wet = T::add (T::add (T::add (t0, t1), t2), t3);
-    return T::add (x, T::mul (ip.signedGain, wet));
+    if constexpr (RightSubtracts<T>::value)
+        return T::addAndSubtract (x, T::mul (ip.signedGain, wet));
+    else
+        return T::add (x, T::mul (ip.signedGain, wet));
 }
 
 // What the ramp's value w means for one frame: the delay split into whole and fraction, and the gain.
@@ -133,17 +149,8 @@ BREVANE_KERNEL_INLINE FrameParams frameParams (double delayPerAmount, double w) 
 }
 
 // How many frames of a ramp are prepared at a time, on the stack.
-constexpr int rampChunk = 64;
+constexpr int rampChunk = 128;
 
-// The ramp's next `count` values, exactly as the definition's `current += increment` gives them
-// one after the other, with `sum` moved on to the last. Added up one by one, they are a chain of
-// dependent additions that would set the pace of the whole ramp. But while the sum stays between
-// two powers of two, every step rounds the increment to the same spacing and so adds the same
-// amount d exactly: the k-th value from a start s is s + k d, exactly. Those are computed four at a
-// time (or as many as the kernel's lanes hold), side by side, and each is checked against the definition's own step (the value before it
-// plus the increment), so every value passed on is the definition's. Where a check fails (the sum
-// crosses a power of two, or an increment lies exactly half-way between two spacings), those four
-// are added up one by one, and the side-by-side run starts again from the last of them.
 // The lanes rampValues works in: the traits' own vector of four, unless the traits name wider
 // ones (RampLanes), so that the values are stored as wide as the kernel later loads them.
 template <class T>
@@ -151,7 +158,7 @@ struct FourLanes
 {
     using V = typename T::V;
     static constexpr int count = 4;
-    static constexpr bool shifts = false; // no previous(): each lane's preceding value is computed
+    static constexpr bool shifts = false; // no previous(): rampValues computes each lane's preceding value
     static BREVANE_KERNEL_INLINE V previous (V, V) { return {}; }
     static BREVANE_KERNEL_INLINE V set1 (double a) { return T::set1 (a); }
     static BREVANE_KERNEL_INLINE V steps() { return T::make (1.0, 2.0, 3.0, 4.0); }
@@ -174,6 +181,16 @@ struct RampLanesOf<T, std::void_t<typename T::RampLanes>>
     using Type = typename T::RampLanes;
 };
 
+// The ramp's next `count` values, exactly as the definition's `current += increment` gives them
+// one after the other, with `sum` moved on to the last. Added up one by one, they are a chain of
+// dependent additions that would set the pace of the whole ramp. But while the sum stays between
+// two powers of two, every step rounds the increment to the same spacing and so adds the same
+// amount d exactly: the k-th value from a start s is s + k d, exactly. Those are computed a vector
+// at a time, side by side, and each is checked against the definition's own step (the value
+// before it plus the increment), so every value passed on is the definition's. Where a check fails
+// (the sum crosses a power of two, or an increment lies exactly half-way between two spacings),
+// that vector's values are added up one by one, and the side-by-side run starts again from the
+// last of them.
 template <class T>
 BREVANE_KERNEL_INLINE void rampValues (double& sum, double increment, double* values, int count) noexcept
 {
@@ -568,6 +585,39 @@ struct Block
         pos = pos + 2 == lineSize ? 0 : pos + 2;
     }
 
+    // One wide register's worth of frames of a ramp, from frame `at` (pushed at `push` in the
+    // lines): the network pair by pair, then the interpolation for all the frames at once, the
+    // first frame's taps from `tap` on (p0 at tap - first, p1 at tap - 1, and so on), and one
+    // sample older in the lanes of `older`.
+    template <class W>
+    BREVANE_KERNEL_INLINE void rampGroup (Network<T>& n, const Constants<T>& kk, const Constants<W>& kw,
+                                          const Interp<W>& ip, typename W::Mask older, int at, int push, int tap,
+                                          int first)
+    {
+        constexpr int frames = W::frames;
+        for (int f = 0; f < frames; f += 2)
+            T::storePair (lineL + push + f, lineR + push + f,
+                          allpassPair (n, kk, T::loadIn2 (inL + at + f, inR + at + f)));
+
+        const double* tl = lineL + tap;
+        const double* tr = lineR + tap;
+        const auto x = W::loadIn (inL + at, inR + at);
+        if (older == 0)
+            W::storeOut (outL + at, outR + at,
+                         output<W> (kw, ip, x, W::loadTaps (tl - first, tr - first), W::loadTaps (tl - 1, tr - 1),
+                                    W::loadTaps (tl - 2, tr - 2), W::loadTaps (tl - 3, tr - 3)));
+        else
+        {
+            // The frames whose whole delay is one more read every tap one sample older.
+            const auto t0 = W::loadTaps (tl - first, tr - first), t1 = W::loadTaps (tl - 1, tr - 1);
+            const auto t2 = W::loadTaps (tl - 2, tr - 2), t3 = W::loadTaps (tl - 3, tr - 3);
+            const auto t4 = W::loadTaps (tl - 4, tr - 4);
+            W::storeOut (outL + at, outR + at,
+                         output<W> (kw, ip, x, W::select (older, t0, t1), W::select (older, t1, t2),
+                                    W::select (older, t2, t3), W::select (older, t3, t4)));
+        }
+    }
+
     // Up to `groups` wide registers' worth of frames from i on, each group as long as its frames'
     // whole delays differ by at most one sample and its taps neither straddle the start of the line
     // nor push across its end; returns how many groups ran. Within a ramp the value moves one way
@@ -575,61 +625,70 @@ struct Block
     // so do the delay and its whole part: when the first and the last frame's whole delays differ
     // by at most one, every frame's is the smaller of the two, W, or W + 1. A ramp moves the delay
     // by about 0.12 samples per frame at most, so that is nearly always the case. Each lane's taps
-    // are then those of W, or one sample older: two neighbouring loads and a per-lane choice. As in
-    // wide(), everything the loop needs is in locals, so that it stays in registers.
+    // are then those of W, or one sample older: two neighbouring loads and a per-lane choice.
     template <class W>
     BREVANE_KERNEL_INLINE int wideVarying (Network<T>& state, const double* w, int groups, double delayPerAmount)
     {
         constexpr int frames = W::frames;
         const int room = (lineSize - pos) / frames;
         const int wanted = groups < room ? groups : room;
+        if (wanted == 0)
+            return 0;
+
+        // The whole delays along the run lie between those of its first and last frames (the
+        // ramp moves one way). When none is 0 and every tap lies after the start of the line, no
+        // group needs the delay-0 tap or a wrapped base: a leaner loop.
+        const int wholeStart = frameParams (delayPerAmount, w[0]).whole;
+        const int wholeEnd = frameParams (delayPerAmount, w[frames * wanted - 1]).whole;
+        const int fewest = wholeStart < wholeEnd ? wholeStart : wholeEnd;
+        const int most = wholeStart < wholeEnd ? wholeEnd : wholeStart;
+        const int ran = fewest >= 1 && pos - most - 3 >= 0 ? wideVaryingRun<W, true> (state, w, wanted, delayPerAmount)
+                                                           : wideVaryingRun<W, false> (state, w, wanted, delayPerAmount);
+        if (pos == lineSize)
+            pos = 0;
+        return ran;
+    }
+
+    // wideVarying's loop. `inLine`: every tap of the run lies after the start of the line and no
+    // whole delay is 0. Everything the loop touches is in locals, so that it stays in registers.
+    template <class W, bool inLine>
+    BREVANE_KERNEL_INLINE int wideVaryingRun (Network<T>& state, const double* w, int wanted, double delayPerAmount)
+    {
+        constexpr int frames = W::frames;
         Network<T> n = state;
         const Constants<T> kk = k;
         const Constants<W> kw = kWide;
-        int ran = 0;
-        for (; ran < wanted; ++ran, w += frames)
+        const int from = i;
+        const int to = i + frames * wanted;
+        int at = from;
+        int push = pos;
+        for (; at < to; at += frames, push += frames, w += frames)
         {
             const int wholeFirst = frameParams (delayPerAmount, w[0]).whole;
             const int wholeLast = frameParams (delayPerAmount, w[frames - 1]).whole;
+            if (static_cast<unsigned> (wholeLast - wholeFirst + 1) > 2u)
+                break; // more than one sample apart
             const int least = wholeFirst < wholeLast ? wholeFirst : wholeLast;
-            if (wholeFirst - least > 1 || wholeLast - least > 1)
-                break;
-            const int first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
-            int base = pos + 1 - least;
-            if (base - 4 < 0)
+            int first = 0;
+            int tap = push + 1 - least; // the first frame's p0, for a whole delay of `least`
+            if constexpr (! inLine)
             {
-                if (base - first + frames - 1 >= 0)
-                    break; // the taps straddle the start of the line
-                base += lineSize;
+                first = least == 0 ? 1 : 0; // at delay 0, p0 is the newest sample again
+                if (tap - 4 < 0)
+                {
+                    if (tap - first + frames - 1 >= 0)
+                        break; // the taps straddle the start of the line
+                    tap += lineSize;
+                }
             }
             typename W::Mask older;
             const Interp<W> ip = W::rampInterp (kw, w, delayPerAmount, least, wholeFirst != wholeLast, older);
-
-            for (int f = 0; f < frames; f += 2)
-                T::storePair (lineL + pos + f, lineR + pos + f, allpassPair (n, kk, T::loadIn2 (inL + i + f, inR + i + f)));
-
-            const double* tl = lineL + base;
-            const double* tr = lineR + base;
-            const auto t0 = W::loadTaps (tl - first, tr - first), t1 = W::loadTaps (tl - 1, tr - 1);
-            const auto t2 = W::loadTaps (tl - 2, tr - 2), t3 = W::loadTaps (tl - 3, tr - 3);
-            const auto x = W::loadIn (inL + i, inR + i);
-            if (older == 0)
-                W::storeOut (outL + i, outR + i, output<W> (kw, ip, x, t0, t1, t2, t3));
-            else
-            {
-                // The frames whose whole delay is one more read every tap one sample older.
-                const auto t4 = W::loadTaps (tl - 4, tr - 4);
-                W::storeOut (outL + i, outR + i,
-                             output<W> (kw, ip, x, W::select (older, t0, t1), W::select (older, t1, t2), W::select (older, t2, t3),
-                                        W::select (older, t3, t4)));
-            }
-            i += frames;
-            pos += frames;
+            rampGroup<W> (n, kk, kw, ip, older, at, push, tap, first);
         }
-        if (pos == lineSize)
-            pos = 0;
+        i = at;
+        pos = push;
         state = n;
-        return ran;
+        return (at - from) / frames;
     }
 };
 
