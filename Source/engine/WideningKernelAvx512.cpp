@@ -31,7 +31,10 @@ struct Avx512 : Avx
         static BREVANE_KERNEL_INLINE V add (V a, V b) { return _mm512_add_pd (a, b); }
         static BREVANE_KERNEL_INLINE V sub (V a, V b) { return _mm512_sub_pd (a, b); }
         static BREVANE_KERNEL_INLINE V mul (V a, V b) { return _mm512_mul_pd (a, b); }
-        static BREVANE_KERNEL_INLINE bool equal (V a, V b) { return _mm512_cmp_pd_mask (a, b, _CMP_EQ_OQ) == 0xFF; }
+        static BREVANE_KERNEL_INLINE bool equal (V a, V b) // the same bits in every lane
+        {
+            return _mm512_cmpeq_epi64_mask (_mm512_castpd_si512 (a), _mm512_castpd_si512 (b)) == 0xFF;
+        }
         static BREVANE_KERNEL_INLINE void store (double* p, V v) { _mm512_storeu_pd (p, v); }
         // [last lane of before, value's lanes but the last]: each lane's preceding value.
         static constexpr bool shifts = true;

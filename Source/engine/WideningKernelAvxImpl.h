@@ -30,7 +30,12 @@ struct Avx
     static BREVANE_KERNEL_INLINE V make (double l0, double l1, double r0, double r1) { return _mm256_setr_pd (l0, l1, r0, r1); }
     static BREVANE_KERNEL_INLINE V signedGain (double a, double b) { return _mm256_setr_pd (a, b, -a, -b); }
     static BREVANE_KERNEL_INLINE void store (double* lanes, V v) { _mm256_storeu_pd (lanes, v); }
-    static BREVANE_KERNEL_INLINE bool equal (V a, V b) { return _mm256_movemask_pd (_mm256_cmp_pd (a, b, _CMP_EQ_OQ)) == 0xF; }
+    // Whether every lane holds the same bits (so +0 and -0 differ).
+    static BREVANE_KERNEL_INLINE bool equal (V a, V b)
+    {
+        const __m256i differ = _mm256_castpd_si256 (_mm256_xor_pd (a, b));
+        return _mm256_testz_si256 (differ, differ) != 0;
+    }
 
     // Two frames' values, the same for both paths; two frames' gains, the right path's negated.
     static BREVANE_KERNEL_INLINE V loadFrames (const double* p) { return _mm256_broadcast_pd (reinterpret_cast<const __m128d*> (p)); }

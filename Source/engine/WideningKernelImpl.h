@@ -186,8 +186,8 @@ struct RampLanesOf<T, std::void_t<typename T::RampLanes>>
 // dependent additions that would set the pace of the whole ramp. But while the sum stays between
 // two powers of two, every step rounds the increment to the same spacing and so adds the same
 // amount d exactly: the k-th value from a start s is s + k d, exactly. Those are computed a vector
-// at a time, side by side, and each is checked against the definition's own step (the value
-// before it plus the increment), so every value passed on is the definition's. Where a check fails
+// at a time, side by side, and each is checked bit for bit against the definition's own step (the
+// value before it plus the increment), so every value passed on is the definition's. Where a check fails
 // (the sum crosses a power of two, or an increment lies exactly half-way between two spacings),
 // that vector's values are added up one by one, and the side-by-side run starts again from the
 // last of them.
@@ -199,7 +199,9 @@ BREVANE_KERNEL_INLINE void rampValues (double& sum, double increment, double* va
     constexpr int lanes = L::count;
     const V inc = L::set1 (increment), one = L::set1 (1.0), width = L::set1 (static_cast<double> (lanes));
     int t = 0;
-    while (count - t >= lanes)
+    // With an increment of 0 there is nothing to gain, and a start of -0 would be checked against
+    // s + 0 d, which is +0.
+    while (increment != 0.0 && count - t >= lanes)
     {
         const V start = L::set1 (sum);
         const V step = L::set1 ((sum + increment) - sum);

@@ -43,9 +43,11 @@ struct Neon
         vst1q_f64 (lanes, v.l);
         vst1q_f64 (lanes + 2, v.r);
     }
+    // Whether every lane holds the same bits (so +0 and -0 differ).
     static BREVANE_KERNEL_INLINE bool equal (V a, V b)
     {
-        const uint64x2_t both = vandq_u64 (vceqq_f64 (a.l, b.l), vceqq_f64 (a.r, b.r));
+        const uint64x2_t both = vandq_u64 (vceqq_u64 (vreinterpretq_u64_f64 (a.l), vreinterpretq_u64_f64 (b.l)),
+                                           vceqq_u64 (vreinterpretq_u64_f64 (a.r), vreinterpretq_u64_f64 (b.r)));
         return (vgetq_lane_u64 (both, 0) & vgetq_lane_u64 (both, 1)) != 0;
     }
 

@@ -37,9 +37,12 @@ struct Sse2
         _mm_storeu_pd (lanes, v.l);
         _mm_storeu_pd (lanes + 2, v.r);
     }
+    // Whether every lane holds the same bits (so +0 and -0 differ).
     static BREVANE_KERNEL_INLINE bool equal (V a, V b)
     {
-        return (_mm_movemask_pd (_mm_cmpeq_pd (a.l, b.l)) & _mm_movemask_pd (_mm_cmpeq_pd (a.r, b.r))) == 3;
+        const __m128i same = _mm_and_si128 (_mm_cmpeq_epi8 (_mm_castpd_si128 (a.l), _mm_castpd_si128 (b.l)),
+                                            _mm_cmpeq_epi8 (_mm_castpd_si128 (a.r), _mm_castpd_si128 (b.r)));
+        return _mm_movemask_epi8 (same) == 0xFFFF;
     }
 
     // Two frames' values, the same for both paths; two frames' gains, the right path's negated.

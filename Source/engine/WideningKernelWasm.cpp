@@ -41,9 +41,10 @@ struct WasmSimd128
         wasm_v128_store (lanes, v.l);
         wasm_v128_store (lanes + 2, v.r);
     }
+    // Whether every lane holds the same bits (so +0 and -0 differ).
     static BREVANE_KERNEL_INLINE bool equal (V a, V b)
     {
-        return wasm_i64x2_all_true (wasm_v128_and (wasm_f64x2_eq (a.l, b.l), wasm_f64x2_eq (a.r, b.r)));
+        return wasm_i64x2_all_true (wasm_v128_and (wasm_i64x2_eq (a.l, b.l), wasm_i64x2_eq (a.r, b.r)));
     }
 
     // Two frames' values, the same for both paths; two frames' gains, the right path's negated.

@@ -43,7 +43,7 @@ struct FourWide
     static V add (V a, V b) { return each<4> ([&] (int l) { return a.v[l] + b.v[l]; }); }
     static V sub (V a, V b) { return each<4> ([&] (int l) { return a.v[l] - b.v[l]; }); }
     static V mul (V a, V b) { return each<4> ([&] (int l) { return a.v[l] * b.v[l]; }); }
-    static bool equal (V a, V b) { return a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2] && a.v[3] == b.v[3]; }
+    static bool equal (V a, V b) { return std::memcmp (a.v, b.v, sizeof (a.v)) == 0; } // as the kernels: bit for bit
     static void store (double* p, V v) { std::memcpy (p, v.v, sizeof (v.v)); }
 };
 
@@ -60,13 +60,7 @@ struct EightWide
         static V add (V a, V b) { return each<8> ([&] (int l) { return a.v[l] + b.v[l]; }); }
         static V sub (V a, V b) { return each<8> ([&] (int l) { return a.v[l] - b.v[l]; }); }
         static V mul (V a, V b) { return each<8> ([&] (int l) { return a.v[l] * b.v[l]; }); }
-        static bool equal (V a, V b)
-        {
-            bool same = true;
-            for (int l = 0; l < 8; ++l)
-                same &= a.v[l] == b.v[l];
-            return same;
-        }
+        static bool equal (V a, V b) { return std::memcmp (a.v, b.v, sizeof (a.v)) == 0; }
         static void store (double* p, V v) { std::memcpy (p, v.v, sizeof (v.v)); }
         static V previous (V value, V before) { return each<8> ([&] (int l) { return l == 0 ? before.v[7] : value.v[l - 1]; }); }
     };
@@ -101,7 +95,8 @@ void expectTheDefinition (double start, double increment, int count)
 // Where the side-by-side values would go wrong, the check must catch it: the sum crossing a power
 // of two either way (the spacing of doubles changes there), a start at 0, an increment exactly
 // half-way between two spacings from a start where rounding to even then alternates the step, one
-// too small to move the sum, and one that is not a number. Counts around the lane widths.
+// too small to move the sum, one of 0 from -0 (where only the sign of zero tells the sums apart),
+// and one that is not a number. Counts around the lane widths.
 TEST (RampValues, EqualTheRunningSumAddedUpStepByStep)
 {
     const double spacingAtHalf = std::ldexp (1.0, -53); // between doubles in [0.5, 1)
@@ -119,6 +114,7 @@ TEST (RampValues, EqualTheRunningSumAddedUpStepByStep)
         { "half-way between spacings", 0.5 + spacingAtHalf, 1.5 * spacingAtHalf },
         { "half-way, falling", 0.75 - spacingAtHalf, -2.5 * spacingAtHalf },
         { "too small to move the sum", 0.5, 0.25 * spacingAtHalf },
+        { "nothing, from -0", -0.0, -0.0 },
         { "not a number", 0.5, std::numeric_limits<double>::quiet_NaN() },
     };
     for (const auto& c : cases)
