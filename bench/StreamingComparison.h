@@ -200,11 +200,17 @@ private:
                 loaded = false;
                 continue;
             }
-            lv2->setControl ("amount", amount);
+            float* const amountPort = lv2->control ("amount");
+            if (amountPort == nullptr)
+            {
+                loaded = false;
+                continue;
+            }
+            *amountPort = amount;
             Subject s { label, [p = lv2.get()] (const float* a, const float* b, float* c, float* d, int n) { p->run (a, b, c, d, n); },
                         nullptr, lv2, {}, {} };
             if (automated)
-                s.nextBlock = [port = lv2->control ("amount"), counter = 0]() mutable { *port = automationValue (counter); };
+                s.nextBlock = [amountPort, counter = 0]() mutable { *amountPort = automationValue (counter); };
             subjects.push_back (std::move (s));
         }
 

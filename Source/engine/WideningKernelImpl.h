@@ -12,8 +12,8 @@
 // y[n-2]) - x[n-2] reaches back two frames, so frames n and n+1 are independent of each other
 // and the previous pair holds exactly the x[n-2] and y[n-2] each lane needs. Every lane does the
 // scalar definition's operations in the scalar definition's order: no contraction, no
-// reassociation, so every lane produces the scalar bits. The only rewrite is the right output,
-// x + (-g) * wet, which IEEE arithmetic defines to equal x - g * wet exactly.
+// reassociation, so every lane produces the scalar bits. The only rewrite is the right output of
+// the pair registers, x + (-g) * wet, which IEEE arithmetic defines to equal x - g * wet exactly.
 //
 // The ramp's running sum has exactly the definition's values, found without its chain of dependent
 // additions (see rampValues). What a frame derives from the ramp's value (delay, gain,
@@ -56,7 +56,8 @@ struct Constants
     V one, two, half, minusHalf;
 };
 
-// Interpolation factors of each lane, and the gain with the right path's sign folded in.
+// Interpolation factors of each lane, and the gain: with the right path's sign folded in, or
+// unsigned where the traits subtract on the right (RightSubtracts).
 template <class T>
 struct Interp
 {
@@ -410,11 +411,18 @@ struct Block
             int count = possible < wanted ? possible : wanted;
             if constexpr (T::hasWide)
             {
-                constexpr int pairsPerStep = T::Wide::frames / 2;
-                const int steps = count / pairsPerStep;
-                wide<typename T::Wide> (n, steps, base, p.whole, p);
-                base += 2 * pairsPerStep * steps;
-                count -= pairsPerStep * steps;
+                // A wide step pushes its frames before it reads their taps. Taps that lie just
+                // ahead of the write position (a delay within a few samples of the line's length)
+                // would then read frames the step has just pushed: those delays go pair by pair.
+                constexpr int frames = T::Wide::frames;
+                if (base <= pos + 1 || base - 3 >= pos + frames)
+                {
+                    constexpr int pairsPerStep = frames / 2;
+                    const int steps = count / pairsPerStep;
+                    wide<typename T::Wide> (n, steps, base, p.whole, p);
+                    base += 2 * pairsPerStep * steps;
+                    count -= pairsPerStep * steps;
+                }
             }
             pairs (n, count, base, p.whole, ip);
         }
@@ -681,6 +689,8 @@ struct Block
                     if (tap - first + frames - 1 >= 0)
                         break; // the taps straddle the start of the line
                     tap += lineSize;
+                    if (tap - 4 < push + frames)
+                        break; // they would read frames this group pushes (see runSettled)
                 }
             }
             typename W::Mask older;

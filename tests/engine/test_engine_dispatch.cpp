@@ -46,6 +46,8 @@ enum class Automation
     sweep,    // a slow curve over the whole range and back, with the jitter of a drawn line
     jumps,    // anywhere in 0..1 every block: the delay moves as fast as a ramp can move it
     nearZero, // within 0..0.02: whole delays of 0 to a few samples, the taps next to the write position
+    nearFull, // held at 1, then within 0.997..1: at rates whose line just holds 6 ms, taps a few
+              // samples ahead of the write position
 };
 
 // One run of blocks: the sizes cycle through `blocks` (or, under automation, are drawn from
@@ -102,6 +104,7 @@ std::vector<float> scenarioAmounts (const Scenario& s, size_t numBlocks)
                     break;
                 case Automation::jumps: amounts.push_back (unit (rng)); break;
                 case Automation::nearZero: amounts.push_back (0.02f * unit (rng)); break;
+                case Automation::nearFull: amounts.push_back (b < numBlocks / 2 ? 1.0f : 1.0f - 0.003f * unit (rng)); break;
                 case Automation::none: break;
             }
         }
@@ -266,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P (
                        Scenario { "stereo_6MHz_odd_blocks", 6144000.0, 2, { 1, 3, 7, 2, 127, 509, 64, 4097 }, true, 120000 },
                        Scenario { "stereo_rate_change_up_to_3MHz", 44100.0, 2, { 97, 2, 1, 509 }, false, 61000, 120, 3072000.0 },
                        Scenario { "mono_rate_change_down_from_2MHz_odd_line", 2000500.0, 1, { 33, 1, 255 }, false, 40000, 150, 48000.0 },
-                       Scenario { "automation_jumps_3MHz", 3072000.0, 2, {}, true, 61000, -1, 0.0, Automation::jumps }),
+                       Scenario { "automation_jumps_3MHz", 3072000.0, 2, {}, true, 61000, -1, 0.0, Automation::jumps },
+                       // Settled at 1 after the first 50 ms ramp, then automated near 1, where the
+                       // whole delay comes within 6 to 42 samples of the 12,006-sample line.
+                       Scenario { "automation_near_full_2MHz", 2000000.0, 2, {}, true, 260000, -1, 0.0, Automation::nearFull }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (EngineDispatch, TheBestLevelIsSupportedAndUsedByDefault)

@@ -78,9 +78,12 @@ void expectTheDefinition (double start, double increment, int count)
 
     const auto check = [&] (auto traits, const char* name) {
         using T = decltype (traits);
-        std::vector<double> got (static_cast<size_t> (count), -1.0);
+        constexpr int beyond = 8; // nothing is written past the count
+        std::vector<double> got (static_cast<size_t> (count + beyond), -1.0);
         double s = start;
         brevane::kernels::rampValues<T> (s, increment, got.data(), count);
+        for (int t = count; t < count + beyond; ++t)
+            ASSERT_EQ (got[static_cast<size_t> (t)], -1.0) << name << ": written at " << t << " of " << count;
         for (int t = 0; t < count; ++t)
             ASSERT_TRUE (sameBits (got[static_cast<size_t> (t)], expected[static_cast<size_t> (t)]))
                 << name << ": value " << t << " from " << start << " by " << increment << ": " << got[static_cast<size_t> (t)]
