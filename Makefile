@@ -277,7 +277,7 @@ windows: setup-windows
 # Every run starts from a new Wine prefix, made before the tests start so that none of them pays
 # for it (or races another to make it): tests/windows/run-tests.sh.
 test-windows: build windows
-	xvfb-run -a bash tests/windows/run-tests.sh $(WINDOWS_DIR) $(JOBS)
+	xvfb-run -a bash tests/windows/run-tests.sh $(WINDOWS_DIR)
 
 # Reproducible builds (docs/REPRODUCIBLE.md): the committed HEAD built twice in scratch clones under
 # different conditions (scripts/reproducible-check.sh), every package compared by its SHA-256.
